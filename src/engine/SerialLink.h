@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/SerialControl.h"
+
+#include <QString>
+
+namespace ktrf {
+
+// StartComm and StopComm of an engine window, on that window's own serial control. The
+// engine windows that behave alike (the request engine and the bus search) share this.
+class SerialLink {
+public:
+    explicit SerialLink(platform::SerialControl& control) : control_(control) {}
+
+    // Opens comName at comSettings and starts the engine: True on success. On failure shows
+    // the message of the stage that failed and returns False. Trims commandTT and
+    // deviceAddress in the caller's variables.
+    bool StartComm(QString& comName, QString& comSettings, QString& commandTT,
+                   QString& deviceAddress);
+    void StopComm();
+
+    // The stage messages, for the windows' own tests.
+    static QString StageMessage(int stage);
+    static const QString kErrorTitle;
+
+private:
+    platform::SerialControl& control_;
+};
+
+} // namespace ktrf

@@ -1,0 +1,92 @@
+#include "platform/QtSerialDevice.h"
+
+#include "platform/PortQuery.h"
+#include "platform/Services.h"
+
+namespace ktrf::platform {
+
+QtSerialDevice::QtSerialDevice() {
+    QObject::connect(&port_, &QSerialPort::readyRead, [this] {
+        if (onBytesArrived) {
+            onBytesArrived();
+        }
+    });
+}
+
+bool QtSerialDevice::applySettings(const LineSettings& s) {
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    switch (s.parity) {
+    case 'o':
+        parity = QSerialPort::OddParity;
+        break;
+    case 'e':
+        parity = QSerialPort::EvenParity;
+        break;
+    case 'm':
+        parity = QSerialPort::MarkParity;
+        break;
+    case 's':
+        parity = QSerialPort::SpaceParity;
+        break;
+    default:
+        break;
+    }
+    const auto stop = s.stopHalfBits == 4   ? QSerialPort::TwoStop
+                      : s.stopHalfBits == 3 ? QSerialPort::OneAndHalfStop
+                                            : QSerialPort::OneStop;
+    bool ok = port_.setBaudRate(s.baud);
+    ok = port_.setDataBits(static_cast<QSerialPort::DataBits>(s.dataBits)) && ok;
+    ok = port_.setParity(parity) && ok;
+    ok = port_.setStopBits(stop) && ok;
+    ok = port_.setFlowControl(QSerialPort::NoFlowControl) && ok;
+    return ok;
+}
+
+bool QtSerialDevice::open(int port, const LineSettings& settings) {
+    const QString path = services().ports->devicePath(port);
+    if (path.isEmpty()) {
+        return false;
+    }
+    port_.setPortName(path);
+    if (!port_.open(QIODevice::ReadWrite)) {
+        return false;
+    }
+    if (!applySettings(settings)) {
+        port_.close();
+        return false;
+    }
+    return true;
+}
+
+void QtSerialDevice::close() {
+    if (port_.isOpen()) {
+        port_.close();
+    }
+}
+
+bool QtSerialDevice::isOpen() const { return port_.isOpen(); }
+
+void QtSerialDevice::setDtr(bool on) { (void)port_.setDataTerminalReady(on); }
+
+void QtSerialDevice::setRts(bool on) { (void)port_.setRequestToSend(on); }
+
+void QtSerialDevice::write(const QByteArray& bytes) { port_.write(bytes); }
+
+QByteArray QtSerialDevice::readAll() { return port_.readAll(); }
+
+int QtSerialDevice::bytesAvailable() const { return static_cast<int>(port_.bytesAvailable()); }
+
+int QtSerialDevice::bytesToWrite() const { return static_cast<int>(port_.bytesToWrite()); }
+
+void QtSerialDevice::clearInput() {
+    (void)port_.clear(QSerialPort::Input);
+    (void)port_.readAll();
+}
+
+void QtSerialDevice::clearOutput() { (void)port_.clear(QSerialPort::Output); }
+
+std::unique_ptr<SerialDevice> QtSerialDeviceFactory::createDevice() {
+    return std::make_unique<QtSerialDevice>();
+}
+
+} // namespace ktrf::platform

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/SerialControl.h"
+
+#include <QSerialPort>
+
+namespace ktrf::platform {
+
+// A serial device of the machine, opened exclusively through Qt Serial Port. The COM number
+// is mapped to a device path by the installed PortQuery. Pseudo-terminals take the settings
+// without complaint but carry no parity on the wire.
+class QtSerialDevice final : public SerialDevice {
+public:
+    QtSerialDevice();
+    bool open(int port, const LineSettings& settings) override;
+    void close() override;
+    bool isOpen() const override;
+    bool applySettings(const LineSettings& settings) override;
+    void setDtr(bool on) override;
+    void setRts(bool on) override;
+    void write(const QByteArray& bytes) override;
+    QByteArray readAll() override;
+    int bytesAvailable() const override;
+    int bytesToWrite() const override;
+    void clearInput() override;
+    void clearOutput() override;
+
+private:
+    QSerialPort port_;
+};
+
+class QtSerialDeviceFactory final : public SerialDeviceFactory {
+public:
+    std::unique_ptr<SerialDevice> createDevice() override;
+};
+
+} // namespace ktrf::platform

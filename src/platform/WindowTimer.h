@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace ktrf::platform {
+
+// What a timer back end drives: one call per elapsed interval.
+class TimerSink {
+public:
+    virtual ~TimerSink() = default;
+    virtual void fire() = 0;
+};
+
+class TimerBackend {
+public:
+    virtual ~TimerBackend() = default;
+    // Ticks every intervalMs from now on (replaces an earlier start).
+    virtual void start(int intervalMs) = 0;
+    virtual void stop() = 0;
+    // The owner promises that ticks before this performance-counter value would do nothing,
+    // so a back end may sleep until then instead of waking every interval.
+    virtual void idleUntil(std::uint64_t /*counterValue*/) {}
+};
+
+class TimerFactory {
+public:
+    virtual ~TimerFactory() = default;
+    virtual std::unique_ptr<TimerBackend> createTimer(TimerSink& sink) = 0;
+};
+
+// A window timer: Interval in milliseconds and Enabled, as the windows' timers have them.
+// An interval of 0 stops the ticks. A tick that comes while the handler of an earlier tick
+// is still on the stack (it let the message loop run) is dropped, as the window system
+// coalesces timer messages; so no handler ever runs inside itself.
+class WindowTimer final : private TimerSink {
+public:
+    explicit WindowTimer(std::function<void()> onTick);
+    ~WindowTimer() override;
+    WindowTimer(const WindowTimer&) = delete;
+    WindowTimer& operator=(const WindowTimer&) = delete;
+
+    void setInterval(int ms);
+    int interval() const { return interval_; }
+    void setEnabled(bool enabled);
+    bool enabled() const { return enabled_; }
+    bool inTick() const { return inTick_; }
+
+    void idleUntil(std::uint64_t counterValue);
+
+private:
+    void fire() override;
+    void apply();
+
+    std::function<void()> onTick_;
+    std::unique_ptr<TimerBackend> backend_;
+    int interval_ = 0;
+    bool enabled_ = false;
+    bool inTick_ = false;
+    bool running_ = false;
+    int runningInterval_ = 0;
+};
+
+} // namespace ktrf::platform

@@ -1,0 +1,21 @@
+#include "platform/sim/SimPlatform.h"
+
+namespace ktrf::platform::sim {
+
+void ScriptedMessageBoxes::show(const MsgBoxRequest& request) {
+    shown.push_back(request);
+    if (whileOpen) {
+        whileOpen(request);
+    }
+}
+
+SimPlatform::SimPlatform() : previous_(services()) {
+    line.addPort(1);
+    ports.deviceNames << QStringLiteral("Simulated RS-485 adapter (COM1)");
+    installServices(Services{&clock, &priority, &programDir, &boxes, &clock, &programEnd, &clock,
+                             &line, &ports});
+}
+
+SimPlatform::~SimPlatform() { installServices(previous_); }
+
+} // namespace ktrf::platform::sim
