@@ -11,7 +11,9 @@ namespace ktrf {
 namespace {
 const QString kCom = QStringLiteral("(COM");
 
-bool asciiDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+bool asciiDigit(QChar c) {
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
 } // namespace
 
 QStringList PortEntries(const QStringList& deviceNames) {

@@ -64,26 +64,42 @@ void QtSerialDevice::close() {
     }
 }
 
-bool QtSerialDevice::isOpen() const { return port_.isOpen(); }
+bool QtSerialDevice::isOpen() const {
+    return port_.isOpen();
+}
 
-void QtSerialDevice::setDtr(bool on) { (void)port_.setDataTerminalReady(on); }
+void QtSerialDevice::setDtr(bool on) {
+    (void)port_.setDataTerminalReady(on);
+}
 
-void QtSerialDevice::setRts(bool on) { (void)port_.setRequestToSend(on); }
+void QtSerialDevice::setRts(bool on) {
+    (void)port_.setRequestToSend(on);
+}
 
-void QtSerialDevice::write(const QByteArray& bytes) { port_.write(bytes); }
+void QtSerialDevice::write(const QByteArray& bytes) {
+    port_.write(bytes);
+}
 
-QByteArray QtSerialDevice::readAll() { return port_.readAll(); }
+QByteArray QtSerialDevice::readAll() {
+    return port_.readAll();
+}
 
-int QtSerialDevice::bytesAvailable() const { return static_cast<int>(port_.bytesAvailable()); }
+int QtSerialDevice::bytesAvailable() const {
+    return static_cast<int>(port_.bytesAvailable());
+}
 
-int QtSerialDevice::bytesToWrite() const { return static_cast<int>(port_.bytesToWrite()); }
+int QtSerialDevice::bytesToWrite() const {
+    return static_cast<int>(port_.bytesToWrite());
+}
 
 void QtSerialDevice::clearInput() {
     (void)port_.clear(QSerialPort::Input);
     (void)port_.readAll();
 }
 
-void QtSerialDevice::clearOutput() { (void)port_.clear(QSerialPort::Output); }
+void QtSerialDevice::clearOutput() {
+    (void)port_.clear(QSerialPort::Output);
+}
 
 std::unique_ptr<SerialDevice> QtSerialDeviceFactory::createDevice() {
     return std::make_unique<QtSerialDevice>();

@@ -55,7 +55,9 @@ void SerialControl::setPortOpen(bool open) {
     device_->setRts(rts_);
 }
 
-bool SerialControl::portOpen() const { return device_->isOpen(); }
+bool SerialControl::portOpen() const {
+    return device_->isOpen();
+}
 
 void SerialControl::setDTREnable(bool on) {
     dtr_ = on;

@@ -16,9 +16,13 @@ namespace {
 Services g_services;
 }
 
-const Services& services() { return g_services; }
+const Services& services() {
+    return g_services;
+}
 
-void installServices(const Services& s) { g_services = s; }
+void installServices(const Services& s) {
+    g_services = s;
+}
 
 void installSystemServices() {
     static SystemPerfCounter counter;
@@ -30,11 +34,13 @@ void installSystemServices() {
     static QtTimerFactory timers;
     static QtSerialDeviceFactory serial;
     static SystemPortQuery ports;
-    installServices(Services{&counter, &priority, &programDir, &boxes, &loop, &end, &timers,
-                             &serial, &ports});
+    installServices(
+        Services{&counter, &priority, &programDir, &boxes, &loop, &end, &timers, &serial, &ports});
 }
 
-void DoEvents() { g_services.messageLoop->doEvents(); }
+void DoEvents() {
+    g_services.messageLoop->doEvents();
+}
 
 void ShowMessage(const QString& text, const QString& title, bool critical) {
     g_services.messageBoxes->show({text, title, critical ? MsgIcon::Critical : MsgIcon::None});

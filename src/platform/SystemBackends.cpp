@@ -30,17 +30,20 @@ void SystemProcessPriority::raiseToHigh() {
     (void)setpriority(PRIO_PROCESS, 0, -10);
 }
 
-QString SystemProgramDir::path() const { return QCoreApplication::applicationDirPath(); }
+QString SystemProgramDir::path() const {
+    return QCoreApplication::applicationDirPath();
+}
 
 void SystemMessageBoxes::show(const MsgBoxRequest& request) {
-    QMessageBox box(request.icon == MsgIcon::Critical ? QMessageBox::Critical
-                                                      : QMessageBox::NoIcon,
+    QMessageBox box(request.icon == MsgIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon,
                     request.title.isEmpty() ? QString::fromLatin1(kDefaultTitle) : request.title,
                     request.text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 
-void SystemMessageLoop::doEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void SystemMessageLoop::doEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void SystemProgramEnd::endProgram() {
     if (ended_) {

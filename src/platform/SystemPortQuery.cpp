@@ -42,7 +42,8 @@ std::map<int, PortRow> buildTable() {
     const QDir links(SystemPortQuery::linkFolder());
     static const QRegularExpression linkRe(QStringLiteral("^com(\\d{1,3})$"),
                                            QRegularExpression::CaseInsensitiveOption);
-    for (const QFileInfo& fi : links.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& fi :
+         links.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
         const auto m = linkRe.match(fi.fileName());
         if (!m.hasMatch() || !fi.isSymLink()) {
             continue;
@@ -52,7 +53,11 @@ std::map<int, PortRow> buildTable() {
         if (n < 1 || n > 255 || target.isEmpty()) {
             continue;
         }
-        table[n] = PortRow{target, QFileInfo(target).fileName()};
+        QString shown = target;
+        if (shown.startsWith(QLatin1String("/dev/"))) {
+            shown.remove(0, 5);
+        }
+        table[n] = PortRow{target, shown};
         linked[target] = n;
     }
 

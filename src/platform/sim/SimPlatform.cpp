@@ -16,6 +16,8 @@ SimPlatform::SimPlatform() : previous_(services()) {
                              &line, &ports});
 }
 
-SimPlatform::~SimPlatform() { installServices(previous_); }
+SimPlatform::~SimPlatform() {
+    installServices(previous_);
+}
 
 } // namespace ktrf::platform::sim

@@ -73,7 +73,9 @@ void SimSerialLine::setHeldElsewhere(int port, bool held) {
     }
 }
 
-void SimSerialLine::attach(int port, SimPeer* peer) { peers_.emplace(port, peer); }
+void SimSerialLine::attach(int port, SimPeer* peer) {
+    peers_.emplace(port, peer);
+}
 
 void SimSerialLine::detach(SimPeer* peer) {
     for (auto it = peers_.begin(); it != peers_.end();) {

@@ -1,0 +1,80 @@
+#include "search/FormErr.h"
+
+#include "common/SharedState.h"
+#include "search/SearchFiles.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace ktrf {
+
+namespace {
+FormErr* g_loaded = nullptr;
+}
+
+FormErr::FormErr() : QWidget(nullptr, Qt::Dialog) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    // 4 500 x 1 950 twips.
+    setFixedSize(300, 130);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(16, 16, 268, 60);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Label1->setTextFormat(Qt::PlainText);
+
+    Command1 = new QPushButton(QStringLiteral("OK"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(105, 88, 90, 28);
+    Command1->setDefault(true);
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+
+    Form_Load();
+}
+
+FormErr::~FormErr() {
+    if (g_loaded == this) {
+        g_loaded = nullptr;
+    }
+}
+
+void FormErr::Form_Load() {
+    setWindowTitle(Language == 0 ? QStringLiteral("错误警告") : QStringLiteral("Error"));
+    Label1->setText(FindErrMsg);
+}
+
+FormErr* FormErr::Instance() {
+    if (g_loaded == nullptr) {
+        g_loaded = new FormErr();
+    }
+    return g_loaded;
+}
+
+FormErr* FormErr::Loaded() {
+    return g_loaded;
+}
+
+FormErr* FormErr::Show() {
+    FormErr* form = Instance();
+    form->show();
+    form->raise();
+    form->activateWindow();
+    return form;
+}
+
+void FormErr::Command1_Click() {
+    close();
+}
+
+void FormErr::closeEvent(QCloseEvent* event) {
+    // Unloaded from here on: the next use loads a new window, while this one is deleted once
+    // control is back in the event loop.
+    if (g_loaded == this) {
+        g_loaded = nullptr;
+    }
+    event->accept();
+}
+
+} // namespace ktrf

@@ -1,0 +1,30 @@
+#pragma once
+
+// The search settings file SysInf.dat in the program's own folder, and the error text the
+// search shows when it has nothing to search with.
+
+#include <QString>
+
+namespace ktrf {
+
+// Text of the error window for a search without a baud rate or data format; set with the
+// language on the start window, empty until then.
+inline QString FindErrMsg;
+
+// Written after "[COM]:" in SysInf.dat. Nothing assigns it, so that line ends at the colon.
+inline QString ComSaved;
+
+// The full path of SysInf.dat in the program's folder.
+QString SysInfPath();
+
+// Writes SearchSettings (and ComSaved) to SysInf.dat, 13 lines ending in CR LF. The new text
+// goes to a temporary file beside the old one, which is replaced only once the new one is
+// complete, so a failed write leaves the previous settings intact. Failures are silent.
+void SaveSysInf();
+
+// Reads SysInf.dat into SearchSettings up to its "[End]" line. Reading stops silently at the
+// first line it cannot take (no file, an empty line, a value that is not a number or does not
+// fit its field, end of file); what was read until then stays, the rest keeps its value.
+void LoadSysInf();
+
+} // namespace ktrf

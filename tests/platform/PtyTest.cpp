@@ -1,0 +1,133 @@
+#include "common/SharedState.h"
+#include "engine/PortList.h"
+#include "engine/SerialLink.h"
+#include "platform/MessageBox.h"
+#include "platform/PortQuery.h"
+#include "platform/Services.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSerialPort>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
+
+namespace ktrf {
+namespace {
+
+// Real pseudo-terminals behind links in a private link folder, on the system back ends.
+class PtyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        savedXdg = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        saved = platform::services();
+        platform::installSystemServices();
+        platform::Services s = platform::services();
+        s.messageBoxes = &boxes;
+        platform::installServices(s);
+        ResetSharedState();
+        char name[128] = {};
+        ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+        slavePath = QString::fromLatin1(name);
+        QDir().mkpath(platform::SystemPortQuery::linkFolder());
+        ASSERT_TRUE(QFile::link(slavePath, platform::SystemPortQuery::linkFolder() + "/COM201"));
+    }
+    void TearDown() override {
+        ::close(master);
+        ::close(slave);
+        platform::installServices(saved);
+        if (savedXdg.isNull()) {
+            qunsetenv("XDG_CONFIG_HOME");
+        } else {
+            qputenv("XDG_CONFIG_HOME", savedXdg);
+        }
+    }
+
+    QString entry() {
+        const auto entries = PortEntries(platform::services().ports->names());
+        for (const QString& e : entries) {
+            if (e.endsWith("(COM201)")) {
+                return e;
+            }
+        }
+        return {};
+    }
+
+    struct Boxes final : platform::MessageBoxes {
+        void show(const platform::MsgBoxRequest& r) override { shown.push_back(r.text); }
+        std::vector<QString> shown;
+    } boxes;
+    QTemporaryDir home;
+    QByteArray savedXdg;
+    platform::Services saved;
+    int master = -1;
+    int slave = -1;
+    QString slavePath;
+};
+
+TEST_F(PtyTest, ALinkGivesThePseudoTerminalItsComNumber) {
+    const QString e = entry();
+    ASSERT_FALSE(e.isEmpty());
+    EXPECT_EQ(e, slavePath.mid(5) + " (COM201)");
+    EXPECT_EQ(ComPortNumber(e), 201);
+    EXPECT_EQ(platform::services().ports->devicePath(201), slavePath);
+    EXPECT_TRUE(platform::services().ports->devicePath(202).isEmpty());
+}
+
+TEST_F(PtyTest, StartCommOpensThePtyAndBytesFlowBothWays) {
+    for (const char* format : {"9600,n,8,1", "9600,n,8,2"}) {
+        platform::SerialControl control;
+        SerialLink link(control);
+        QString name = entry(), settings = format, tt = "400", addr = "1";
+        ASSERT_TRUE(link.StartComm(name, settings, tt, addr)) << format;
+        ASSERT_TRUE(boxes.shown.empty());
+
+        QByteArray got;
+        control.setRThreshold(4);
+        control.onComm = [&] { got += control.input(); };
+        ASSERT_EQ(::write(master, "\x01\x02\x03\x04", 4), 4);
+        QElapsedTimer t;
+        t.start();
+        while (got.size() < 4 && t.elapsed() < 2000) {
+            platform::DoEvents();
+        }
+        EXPECT_EQ(got, QByteArray("\x01\x02\x03\x04", 4)) << format;
+
+        control.output("\x10\x20");
+        char buf[8] = {};
+        qint64 n = 0;
+        t.restart();
+        while (n < 2 && t.elapsed() < 2000) {
+            platform::DoEvents();
+            const auto r = ::read(master, buf + n, sizeof buf - static_cast<std::size_t>(n));
+            if (r > 0) {
+                n += r;
+            }
+        }
+        EXPECT_EQ(QByteArray(buf, static_cast<int>(n)), QByteArray("\x10\x20", 2)) << format;
+        link.StopComm();
+        EXPECT_FALSE(control.portOpen());
+    }
+}
+
+TEST_F(PtyTest, APortHeldOpenElsewhereFailsTheBusyProbe) {
+    QSerialPort holder(slavePath);
+    ASSERT_TRUE(holder.open(QIODevice::ReadWrite));
+    platform::SerialControl control;
+    SerialLink link(control);
+    QString name = entry(), settings = "9600,n,8,1", tt = "400", addr = "1";
+    EXPECT_FALSE(link.StartComm(name, settings, tt, addr));
+    ASSERT_EQ(boxes.shown.size(), 1U);
+    EXPECT_EQ(boxes.shown[0], "  串口被占用！         ");
+    holder.close();
+    boxes.shown.clear();
+    EXPECT_TRUE(link.StartComm(name, settings, tt, addr));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+} // namespace
+} // namespace ktrf
