@@ -7,6 +7,8 @@
 #include "search/FindTxComm.h"
 #include "search/FormErr.h"
 #include "search/SearchFiles.h"
+#include "search/SerialPortSettings.h"
+#include "search/StartupFlow.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -117,7 +119,7 @@ FormFind::FormFind() : QWidget(nullptr), Timer1([this] { Timer1_Timer(); }) {
 
     Label4 = new QLabel(QStringLiteral("KTRF \u00B7 temperature control on the bus"), this);
     Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setFont(QFont(QStringLiteral("Arial"), 10));
+    Label4->setFont(ArialFont(10));
     Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label4->setGeometry(524, 442, 300, 20);
 
@@ -218,7 +220,7 @@ void FormFind::CommandStopFind_Click() {
 
 void FormFind::CommandCommFig_Click() {
     setEnabled(false);
-    // The settings window comes with the start-up windows.
+    SerialPortSettings::Show(this);
 }
 
 void FormFind::CommandSetAll_Click() {

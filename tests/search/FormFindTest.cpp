@@ -2,6 +2,7 @@
 // the hooks to windows that come later, and the end of the program.
 
 #include "SearchFixture.h"
+#include "search/SerialPortSettings.h"
 
 #include <QMouseEvent>
 #include <QPointer>
@@ -275,6 +276,16 @@ TEST_F(SearchWindow, ClosingTheWindowEndsTheProgramEvenDuringASearch) {
     form->close();
     EXPECT_EQ(sim.programEnd.endCalls, 1);
     EXPECT_FALSE(form->Timer1.enabled());
+}
+
+TEST_F(SearchWindow, SearchSettingsDisableTheWindowUntilTheyClose) {
+    form->show();
+    form->CommandCommFig->click();
+    EXPECT_FALSE(form->isEnabled());
+    ASSERT_NE(SerialPortSettings::Loaded(), nullptr);
+    EXPECT_TRUE(SerialPortSettings::Loaded()->isVisible());
+    SerialPortSettings::Loaded()->close();
+    EXPECT_TRUE(form->isEnabled());
 }
 
 TEST_F(SearchWindow, OneClickSettingsWaitsForItsWindow) {
