@@ -9,11 +9,9 @@
 #include "platform/SerialControl.h"
 #include "platform/WindowTimer.h"
 
-#include <QByteArray>
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <optional>
 
 namespace ktrf {
 
