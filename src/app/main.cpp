@@ -1,11 +1,26 @@
 #include "platform/Services.h"
+#include "search/FormFind.h"
+#include "search/StartupFlow.h"
+#include "search/frmStart.h"
 
 #include <QApplication>
-#include <cstdio>
+#include <memory>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // Windows hand over to each other: the program ends where a window ends it, never because
+    // the last visible window happened to close.
+    QApplication::setQuitOnLastWindowClosed(false);
     ktrf::platform::installSystemServices();
-    std::puts("ktrf: the serial link is built; the start window comes next.");
-    return 0;
+    ktrf::UseCaptionFonts();
+
+    // The search window stays loaded for the rest of the run; it goes before the application.
+    std::unique_ptr<ktrf::FormFind> searchWindow;
+    ktrf::ShowSearchWindow = [&searchWindow] {
+        searchWindow = std::make_unique<ktrf::FormFind>();
+        searchWindow->show();
+    };
+
+    ktrf::frmStart::Show();
+    return QApplication::exec();
 }

@@ -109,6 +109,10 @@ struct LoadCase {
     std::int32_t word7;
 };
 
+void PrintTo(const LoadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // Every field starts at a marker value so that "left alone" shows.
 constexpr std::int16_t kB = 111;
 constexpr std::int16_t kF = 222;

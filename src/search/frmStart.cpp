@@ -1,0 +1,135 @@
+#include "search/frmStart.h"
+
+#include "common/SharedState.h"
+#include "platform/ProgramEnd.h"
+#include "platform/Services.h"
+#include "search/Pictures.h"
+#include "search/SearchFiles.h"
+#include "search/SelCom.h"
+#include "search/StartupFlow.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QMouseEvent>
+
+namespace ktrf {
+
+namespace {
+frmStart* g_loaded = nullptr;
+
+// Geometry in pixels (twips / 15).
+constexpr QSize kFlag(150, 100);
+constexpr QSize kPlaceholder(100, 100);
+} // namespace
+
+void ClickLabel::mousePressEvent(QMouseEvent* event) {
+    pressed_ = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    pressed_ = false;
+    event->accept();
+    if (click && onClick) {
+        onClick();
+    }
+}
+
+frmStart::frmStart() : QWidget(nullptr) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("KTRF"));
+    setFixedSize(552, 262);
+
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(8, 4, 536, 250);
+
+    const std::array<QPoint, 3> at{QPoint(24, 24), QPoint(198, 24), QPoint(396, 24)};
+    const std::array<QPixmap, 3> pictures{ChineseFlagPicture(kFlag), UnionFlagPicture(kFlag),
+                                          PlaceholderPicture(kPlaceholder)};
+    for (int i = 0; i < 3; ++i) {
+        ClickLabel* img = new ClickLabel(Frame1);
+        img->setObjectName(QStringLiteral("imgLogo%1").arg(i));
+        img->setPixmap(pictures[i]);
+        img->setGeometry(QRect(at[i], pictures[i].size()));
+        imgLogo[i] = img;
+    }
+
+    const std::array<QString, 2> words{QStringLiteral("中文"), QStringLiteral("English")};
+    for (int i = 0; i < 2; ++i) {
+        ClickLabel* word = new ClickLabel(Frame1);
+        word->setObjectName(QStringLiteral("Label2_%1").arg(i));
+        word->setText(words[i]);
+        word->setFont(ArialFont(14));
+        word->setAlignment(Qt::AlignCenter);
+        word->setGeometry(at[i].x(), 134, kFlag.width(), 30);
+        Label2[i] = word;
+    }
+
+    // Company name and address: plain information, not links.
+    const std::array<QString, 2> company{QStringLiteral("Company name"),
+                                         QStringLiteral("www.example.com")};
+    for (int i = 0; i < 2; ++i) {
+        QLabel* line = new QLabel(Frame1);
+        line->setObjectName(QStringLiteral("lblCompany%1").arg(i));
+        line->setTextFormat(Qt::PlainText);
+        line->setText(company[i]);
+        line->setAlignment(Qt::AlignCenter);
+        line->setGeometry(16, 186 + 26 * i, 504, 22);
+        lblCompany[i] = line;
+    }
+
+    for (int i = 0; i < 2; ++i) {
+        imgLogo[i]->setCursor(Qt::PointingHandCursor);
+        Label2[i]->setCursor(Qt::PointingHandCursor);
+        imgLogo[i]->onClick = [this, i] { imgLogo_Click(i); };
+        Label2[i]->onClick = [this, i] { Label2_Click(i); };
+    }
+}
+
+frmStart::~frmStart() {
+    if (g_loaded == this) {
+        g_loaded = nullptr;
+    }
+}
+
+frmStart* frmStart::Show() {
+    if (g_loaded == nullptr) {
+        g_loaded = new frmStart();
+    }
+    g_loaded->show();
+    g_loaded->raise();
+    g_loaded->activateWindow();
+    return g_loaded;
+}
+
+frmStart* frmStart::Loaded() {
+    return g_loaded;
+}
+
+void frmStart::imgLogo_Click(int Index) {
+    if (handedOver_ || Index < 0 || Index > 1) {
+        return;
+    }
+    Language = static_cast<std::int16_t>(Index);
+    FindErrMsg = Index == 0 ? QStringLiteral("搜索配置错误,请重新设置! ")
+                            : QStringLiteral("Search format error, please reset.");
+    handedOver_ = true;
+    SelCom::Show();
+    // Deleted once control is back in the event loop, not under this handler.
+    close();
+}
+
+void frmStart::closeEvent(QCloseEvent* event) {
+    if (g_loaded == this) {
+        g_loaded = nullptr;
+    }
+    event->accept();
+    if (!handedOver_) {
+        platform::services().programEnd->endProgram();
+    }
+}
+
+} // namespace ktrf
