@@ -5,7 +5,9 @@
 #include "ModbusSlaveCore.h"
 #include "PtyPort.h"
 #include "SimBus.h"
+#include "SimModule.h"
 #include "common/Crc16.h"
+#include "platform/sim/SimPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +187,20 @@ TEST_F(BroadcastSetting, LeavesOrdinaryRequestsAlone) {
     const auto reply = core.answer(withCrc(bytes({9, 3, 0, 0, 0, 2})));
     ASSERT_TRUE(reply);
     EXPECT_EQ(*reply, withCrc(bytes({9, 3, 4, 0x22, 0x02, 0x00, 0xE2})));
+}
+
+TEST(BroadcastSettingOnTheSimulatedLine, TheModuleAnswersAtItsOldSettingsThenMoves) {
+    platform::sim::SimPlatform sim;
+    testsupport::SimModule module(sim.line, 0x1000, 3, settings("9600,n,8,1"));
+    platform::SerialControl port;
+    port.setSettings(QStringLiteral("9600,n,8,1"));
+    port.setPortOpen(true);
+    const QByteArray frame = BroadcastSettingFrame(12, 4, 0);
+    port.output(frame);
+    sim.clock.advanceMs(100);
+    EXPECT_EQ(port.input(), frame);
+    EXPECT_EQ(module.core.station(), 12);
+    EXPECT_EQ(module.core.line(), settings("19200,n,8,1"));
 }
 
 // ---- The bus and its modules ---------------------------------------------------------------
