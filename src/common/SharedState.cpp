@@ -13,6 +13,9 @@ void ResetSharedState() {
     CoilValue = false;
     SetCommReq = false;
     RespDelay = 0;
+    CommChangeOldAddr.clear();
+    CommChangeOldBaud = 0;
+    CommChangeOldFormat.clear();
     ReadCycles = 0;
     WriteAck = false;
     Watchdog = 0;

@@ -35,6 +35,14 @@ inline std::int16_t CoilAddr = 0;
 inline bool CoilValue = false;
 inline bool SetCommReq = false;
 inline std::int16_t RespDelay = 0;
+// With a change of communication settings: the ModuleList row's station, baud rate and data
+// format as they were before the Download put the new ones (as codes) into the row. The
+// Download fills them when it posts; the engine puts them back into the row when it drops
+// the change without sending it (a model that cannot take it, or the engine unloaded first).
+// An empty CommChangeOldFormat means nothing was kept.
+inline QString CommChangeOldAddr;
+inline std::int32_t CommChangeOldBaud = 0;
+inline QString CommChangeOldFormat;
 
 // PanelFeedback: what the engine hands back to the open panel.
 inline std::int16_t ReadCycles = 0;

@@ -42,7 +42,7 @@ QFont ListFont() {
 
 QFont HeaderFont() {
     QFont font = ListFont();
-    font.setLetterSpacing(QFont::PercentageSpacing, 115);
+    font.setLetterSpacing(QFont::PercentageSpacing, 116);
     return font;
 }
 
@@ -64,13 +64,14 @@ const QString FormFind::kColumnHeader =
 FormFind::FormFind() : QWidget(nullptr), Timer1([this] { Timer1_Timer(); }) {
     g_loaded = this;
     setObjectName(QStringLiteral("FormFind"));
-    setFixedSize(840, 486);
+    setFixedSize(872, 486);
 
     Label2 = new QLabel(kColumnHeader, this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setFont(HeaderFont());
     Label2->setTextFormat(Qt::PlainText);
-    Label2->setGeometry(16, 12, 808, 20);
+    // Over the first character of the lines, inside the list's frame and margin.
+    Label2->setGeometry(20, 12, 836, 20);
 
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
@@ -78,7 +79,7 @@ FormFind::FormFind() : QWidget(nullptr), Timer1([this] { Timer1_Timer(); }) {
     List1->setSortingEnabled(false);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     List1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    List1->setGeometry(16, 34, 808, 340);
+    List1->setGeometry(16, 34, 840, 340);
     List1->viewport()->installEventFilter(this);
 
     Label1 = new QLabel(QStringLiteral("双击列表查看详细信息"), this);
@@ -87,7 +88,7 @@ FormFind::FormFind() : QWidget(nullptr), Timer1([this] { Timer1_Timer(); }) {
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(16, 404, 808, 18);
+    ProgressBar1->setGeometry(16, 404, 840, 18);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->hide();
 
@@ -121,7 +122,7 @@ FormFind::FormFind() : QWidget(nullptr), Timer1([this] { Timer1_Timer(); }) {
     Label4->setObjectName(QStringLiteral("Label4"));
     Label4->setFont(ArialFont(10));
     Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label4->setGeometry(524, 442, 300, 20);
+    Label4->setGeometry(556, 442, 300, 20);
 
     Form_Load();
 }

@@ -18,6 +18,14 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+
+// Readable failures for texts.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
 
 namespace ktrf {
 

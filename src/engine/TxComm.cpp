@@ -1,0 +1,452 @@
+#include "engine/TxComm.h"
+
+#include "common/SharedState.h"
+#include "common/StringHelpers.h"
+#include "engine/CommandTimer.h"
+#include "platform/PerfCounter.h"
+#include "platform/Services.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace ktrf {
+
+namespace {
+
+// While the engine is stopped nothing can happen on a tick, so the timer may doze; a start
+// wakes it again at once.
+constexpr std::uint64_t kStoppedDoze = platform::PerfCounter::kFrequency / 20;
+
+int SelRow() {
+    return SelModule >= 0 && SelModule < kModuleRows ? SelModule : -1;
+}
+
+std::int32_t NumberOf(const QString& text) {
+    const QString t = TrimBlanks(text);
+    return IsDigits(t) ? static_cast<std::int32_t>(DigitsValue(t, 65535)) : 0;
+}
+
+// A pending change's codes back to a baud rate and a format text.
+void TurnRowBack(int row) {
+    if (row < 0) {
+        return;
+    }
+    ModuleFormat[row] = FormatFromPendingCode(ModuleFormat[row]);
+    ModuleBaud[row] = BaudFromPendingCode(ModuleBaud[row]);
+}
+
+void ForgetOldSettings() {
+    CommChangeOldAddr.clear();
+    CommChangeOldBaud = 0;
+    CommChangeOldFormat.clear();
+}
+
+// The row as it was before the Download put the change into it. Without kept settings the
+// codes are at least turned back into valid line settings.
+void RestoreOldSettings(int row) {
+    if (row >= 0 && !CommChangeOldFormat.isEmpty()) {
+        ModuleAddr[row] = CommChangeOldAddr;
+        ModuleBaud[row] = CommChangeOldBaud;
+        ModuleFormat[row] = CommChangeOldFormat;
+    } else {
+        TurnRowBack(row);
+    }
+    ForgetOldSettings();
+}
+
+struct Depth {
+    explicit Depth(int& d) : depth(d) { ++depth; }
+    ~Depth() { --depth; }
+    Depth(const Depth&) = delete;
+    Depth& operator=(const Depth&) = delete;
+    int& depth;
+};
+
+TxComm* g_window = nullptr;
+
+} // namespace
+
+const QString TxComm::kCaption = QStringLiteral("通信标准");
+const QString TxComm::kRefusedChange = QStringLiteral("无法设置该型号通信参数");
+
+TxComm::TxComm(QWidget* parent)
+    : QWidget(parent), Timer1([this] { Timer1_Timer(); }), link_(MSCommZ) {
+    setWindowTitle(kCaption);
+    MSCommZ.onComm = [this] { MSCommZ_OnComm(); };
+    Timer1.setInterval(1);
+    Timer1.setEnabled(true);
+}
+
+TxComm::~TxComm() {
+    Unload();
+    MSCommZ.onComm = nullptr;
+    if (g_window == this) {
+        g_window = nullptr;
+    }
+}
+
+bool TxComm::StartComm(QString& comName, QString& comSettings, QString& commandTT,
+                       QString& deviceAddress) {
+    if (unloaded_) {
+        return false;
+    }
+    const bool ok = link_.StartComm(comName, comSettings, commandTT, deviceAddress);
+    if (ok && !unloaded_) {
+        live_ = true;
+        // Wake the timer from its doze so the first interval is measured from now.
+        Timer1.setEnabled(false);
+        Timer1.setEnabled(true);
+    }
+    return ok;
+}
+
+void TxComm::StopComm() {
+    ++stopCount_;
+    live_ = false;
+    link_.StopComm();
+}
+
+void TxComm::Unload() {
+    if (unloaded_) {
+        return;
+    }
+    unloaded_ = true;
+    Timer1.setEnabled(false);
+    if (live_) {
+        CommRun = false;
+        live_ = false;
+    }
+    if (MSCommZ.portOpen()) {
+        try {
+            MSCommZ.setPortOpen(false);
+        } catch (const platform::SerialError&) {
+        }
+    }
+    DropCutOffSequence();
+}
+
+void TxComm::DropCutOffSequence() {
+    // The next panel would otherwise carry the rest out on its own module.
+    const int row = SelRow();
+    if (CommStep == 1 && SetCommReq) {
+        RestoreOldSettings(row);
+    } else if (CommStep == 5 || (CommStep >= 50 && CommStep <= 53)) {
+        // The module has been told its new settings; the row follows it.
+        TurnRowBack(row);
+    }
+    CommStep = 0;
+    SetCommReq = false;
+}
+
+void TxComm::Timer1_Timer() {
+    if (unloaded_ || tickDepth_ > 0) {
+        return;
+    }
+    if (!CommRun) {
+        Timer1.idleUntil(platform::services().counter->count() + kStoppedDoze);
+        return;
+    }
+    if (!CommandTimeUp()) {
+        Timer1.idleUntil(CommandEarliestDue());
+        return;
+    }
+    const Depth depth(tickDepth_);
+    CommState = 0;
+    Step();
+}
+
+void TxComm::Step() {
+    switch (CommStep) {
+    case 0:
+        if (WriteReq) {
+            SendFrame();
+        } else {
+            Scan();
+        }
+        break;
+    case 1:
+        if (SetCommReq) {
+            BeginChange();
+        } else {
+            RegPtr = DRegStart;
+            CommStep = 2;
+        }
+        break;
+    case 2:
+        DownloadBlock();
+        break;
+    case 3:
+        DownloadCoils();
+        break;
+    case 4:
+        CommStep = 0;
+        break;
+    case 5:
+        SetCommReq = false;
+        link_.StopComm();
+        CommRun = true; // the sequence goes on with the port closed
+        CommStep = 50;
+        break;
+    case 50:
+    case 51:
+    case 52:
+    case 53:
+    case 62:
+    case 63:
+    case 64:
+        Watchdog = 0;
+        ++CommStep;
+        break;
+    case 54:
+        TurnRowBack(SelRow());
+        CommStep = 61;
+        break;
+    case 61:
+        ReopenAtNewSettings();
+        break;
+    case 65:
+        Watchdog = 0;
+        ReadCycles = 0;
+        RegPtr = DRegStart;
+        CommStep = 2;
+        break;
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 20:
+    case 21:
+    case 22:
+    case 23:
+        WriteAck = false;
+        CommStep = 4;
+        Send(WriteCoilRequest(static_cast<std::uint8_t>(SlaveAddr), CoilAddr, CoilValue));
+        break;
+    default:
+        break;
+    }
+}
+
+void TxComm::Scan() {
+    FlagArray& current = ScanList == 0 ? DMonitor : MMonitor;
+    FlagArray& other = ScanList == 0 ? MMonitor : DMonitor;
+    std::int32_t p = FindNextMonitored(RegPtr, current);
+    if (p == -1) {
+        p = FindNextMonitored(0, other);
+        if (p != -1) {
+            ScanList = ScanList == 0 ? 1 : 0;
+        } else {
+            p = FindNextMonitored(0, current);
+        }
+    }
+    if (p == -1) {
+        // Nothing is flagged in either list: there is nothing to read.
+        return;
+    }
+    RegPtr = p;
+    RtuRequest request;
+    const auto address = static_cast<std::uint8_t>(SlaveAddr);
+    if (ScanList == 0) {
+        const std::int32_t last = LastMonitoredInWindow(RegPtr, DMonitor, 32, DRegEnd);
+        ReqCount = last - RegPtr + 1;
+        request = ReadRegistersRequest(address, RegPtr, ReqCount);
+        RegPtr = last + 1;
+        if (RegPtr > DRegEnd) {
+            RegPtr = 0;
+            ScanList = 1;
+        }
+    } else {
+        const std::int32_t last = LastMonitoredInWindow(RegPtr, MMonitor, 512, MRegEnd);
+        ReqCount = last - RegPtr + 1;
+        request = ReadCoilsRequest(address, RegPtr, ReqCount);
+        RegPtr = last + 1;
+        if (RegPtr > MRegEnd) {
+            RegPtr = 0;
+            ScanList = 0;
+            if (ReadCycles < 200) {
+                ++ReadCycles;
+            }
+        }
+    }
+    WriteAck = false;
+    Send(request);
+}
+
+void TxComm::DownloadBlock() {
+    const std::int32_t start = RegPtr;
+    const std::int32_t n = std::min<std::int32_t>(32, DRegEnd + 1 - start);
+    if (n <= 0 || start < 0) {
+        RegPtr = MRegStart;
+        CommStep = 3;
+        return;
+    }
+    DownCount = static_cast<std::int16_t>(DownCount + n);
+    RegPtr = start + n;
+    WriteAck = false;
+    if (RegPtr > DRegEnd) {
+        RegPtr = MRegStart;
+        CommStep = 3;
+    }
+    Send(WriteRegistersRequest(static_cast<std::uint8_t>(SlaveAddr), start,
+                               &DReg[static_cast<std::size_t>(start)], n));
+}
+
+void TxComm::DownloadCoils() {
+    const std::int32_t start = RegPtr;
+    const std::int32_t n = MRegEnd + 1 - start;
+    CommStep = 4;
+    if (n <= 0 || start < 0) {
+        return;
+    }
+    WriteAck = false;
+    Send(WriteCoilsRequest(static_cast<std::uint8_t>(SlaveAddr), start,
+                           &MReg[static_cast<std::size_t>(start)], n));
+}
+
+void TxComm::BeginChange() {
+    static const QStringList kMayChange{QStringLiteral("V3238R"), QStringLiteral("V3238T"),
+                                        QStringLiteral("V3165R"), QStringLiteral("V3165T")};
+    const int row = SelRow();
+    if (row < 0 || !kMayChange.contains(ModuleName[row])) {
+        // Other models have no communication registers: the request is dropped, and the
+        // row gets back the settings at which the module still answers.
+        platform::ShowMessage(kRefusedChange, QStringLiteral("KTRF"), false);
+        if (unloaded_) {
+            return; // unloading has dropped it already
+        }
+        RestoreOldSettings(row);
+        SetCommReq = false;
+        CommStep = 0;
+        return;
+    }
+    const RtuRequest request =
+        CommParamWrite(static_cast<std::uint8_t>(SlaveAddr), NumberOf(ModuleAddr[row]),
+                       ModuleBaud[row], RespDelay, NumberOf(ModuleFormat[row]));
+    WriteAck = false;
+    CommStep = 5;
+    DownCount = static_cast<std::int16_t>(DownCount + 1);
+    ForgetOldSettings();
+    Send(request);
+}
+
+void TxComm::ReopenAtNewSettings() {
+    const int row = SelRow();
+    QString comName = ComName;
+    QString settings;
+    QString commandTT = QStringLiteral("400");
+    QString ignoredAddress;
+    if (row >= 0) {
+        settings = QString::number(ModuleBaud[row]) + QLatin1Char(',') + ModuleFormat[row];
+    }
+    QString& address = row >= 0 ? ModuleAddr[row] : ignoredAddress;
+    const unsigned stops = stopCount_;
+    const bool ok = link_.StartComm(comName, settings, commandTT, address);
+    // StartComm let the message loop run: the engine may have been stopped or unloaded
+    // meanwhile, and then the port it opened must not stay open.
+    if (unloaded_ || stopCount_ != stops) {
+        if (ok) {
+            link_.StopComm();
+        }
+        return;
+    }
+    if (ok) {
+        live_ = true;
+        CommStep = 62;
+    }
+}
+
+void TxComm::Send(const RtuRequest& request) {
+    TxBuf = request.frame;
+    MSCommZ.setRThreshold(request.threshold);
+    SendTxBuf();
+}
+
+void TxComm::SendTxBuf() {
+    TxFunc = TxBuf.size() > 1 ? static_cast<std::uint8_t>(TxBuf.at(1)) : 0;
+    MSCommZ.setOutBufferCount(0);
+    MSCommZ.setInBufferCount(0);
+    try {
+        MSCommZ.output(TxBuf);
+    } catch (const platform::SerialError&) {
+        // The port is gone; the reply will simply not come.
+    }
+    CommState = 4;
+}
+
+void TxComm::SendFrame() {
+    WriteReq = false;
+    if (WriteLen < 2 || WriteLen > static_cast<std::int16_t>(WriteBuf.size())) {
+        return;
+    }
+    Send({QByteArray(reinterpret_cast<const char*>(WriteBuf.data()), WriteLen), kWriteReplyLength});
+}
+
+void TxComm::MSCommZ_OnComm() {
+    const Depth depth(commDepth_);
+    const int event = MSCommZ.commEvent();
+    const QByteArray block = MSCommZ.input();
+    MSCommZ.setOutBufferCount(0);
+    MSCommZ.setInBufferCount(0);
+    if (unloaded_) {
+        return;
+    }
+    ReplyContext context;
+    context.receiveEvent = event == platform::SerialControl::comEvReceive;
+    context.commStep = CommStep;
+    context.commState = CommState;
+    context.slaveAddr = SlaveAddr;
+    context.txFunc = TxFunc;
+    context.txBuf = TxBuf;
+    context.reqCount = ReqCount;
+    const ReplyVerdict v = JudgeReply(context, block);
+    if (v.resetsWatchdog()) {
+        Watchdog = 0;
+    }
+    switch (v.outcome) {
+    case ReplyVerdict::Dropped:
+        break;
+    case ReplyVerdict::ChangeAnswer:
+        CommState = 2;
+        break;
+    case ReplyVerdict::Rejected:
+        CommState = 1;
+        break;
+    case ReplyVerdict::Accepted:
+        CommState = 2;
+        WriteAck = true;
+        std::copy(v.registers.begin(), v.registers.end(), DReg.begin() + v.start);
+        std::copy(v.coils.begin(), v.coils.end(), MReg.begin() + v.start);
+        break;
+    case ReplyVerdict::UnknownAccept:
+        WriteAck = true;
+        CommState = 1;
+        break;
+    }
+}
+
+TxComm& TxCommWindow() {
+    if (!g_window) {
+        g_window = new TxComm();
+    }
+    return *g_window;
+}
+
+TxComm* LoadedTxComm() {
+    return g_window;
+}
+
+void UnloadTxComm() {
+    TxComm* w = g_window;
+    if (!w) {
+        return;
+    }
+    g_window = nullptr;
+    w->Unload();
+    if (w->inHandler()) {
+        w->deleteLater();
+    } else {
+        delete w;
+    }
+}
+
+} // namespace ktrf
