@@ -236,6 +236,29 @@ TEST(SimBus, OnlyModulesAtTheLinesBaudRateTakeABroadcast) {
     EXPECT_TRUE(bus.onFrame(frame, PtyLine{9600, false, false}).empty());
 }
 
+TEST(SimBus, ACommunicationChangeTakesEffectOnceTheReplyHasGone) {
+    SimBus bus;
+    bus.add(std::make_unique<LiveModule>(spec("V3165T@2,19200,n,8,1"), 1));
+    LiveModule& m = *bus.modules()[0];
+    // Station 9, 57600 baud (code 6), delay 20 ms, "n,8,2" (code 1).
+    const QByteArray write =
+        withCrc(bytes({2, 0x10, 0, 95, 0, 5, 10, 0, 9, 0, 6, 0, 0, 0, 20, 0, 1}));
+    const auto replies = bus.onFrame(write, PtyLine{19200, false, false});
+    ASSERT_EQ(replies.size(), 1U);
+    EXPECT_EQ(replies[0].bytes, withCrc(bytes({2, 0x10, 0, 95, 0, 5})));
+    EXPECT_EQ(replies[0].delay, 0ms) << "the old response delay";
+    EXPECT_EQ(m.core.station(), 2);
+    bus.replySent(replies[0].from);
+    EXPECT_EQ(m.core.station(), 9);
+    EXPECT_EQ(m.core.line(), settings("57600,n,8,2"));
+    EXPECT_TRUE(
+        bus.onFrame(withCrc(bytes({9, 3, 0, 0, 0, 2})), PtyLine{19200, false, false}).empty());
+    const auto identified =
+        bus.onFrame(withCrc(bytes({9, 3, 0, 0, 0, 2})), PtyLine{57600, true, false});
+    ASSERT_EQ(identified.size(), 1U);
+    EXPECT_EQ(identified[0].delay, 20ms);
+}
+
 TEST(LiveModule, AnAutoTuneEndsByItself) {
     for (const char* model :
          {"V3238T@1,19200,n,8,1", "V3165R@1,19200,n,8,1", "K4210T@1,9600,n,8,1"}) {
