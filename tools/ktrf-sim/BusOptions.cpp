@@ -144,10 +144,11 @@ std::optional<BusOptions> ParseBusOptions(const QStringList& args, QString& erro
 }
 
 std::vector<ModuleSpec> DefaultBus() {
-    // One search at 19200 and 9600 baud with "n,8,1" finds all three.
+    // One search at 19200 and 9600 baud with "n,8,1" finds all three. The one-click setup tries
+    // 19200 baud first, where only one module listens: two would answer its broadcast at once.
     return {
         makeSpec("V3238T", 1, "19200,n,8,1", 105),
-        makeSpec("V3165R", 7, "19200,n,8,1", 112),
+        makeSpec("V3165R", 7, "9600,n,8,1", 112),
         makeSpec("K4210T", 3, "9600,n,8,1", 226),
     };
 }
@@ -167,9 +168,9 @@ QString UsageText() {
         "            Example: --module V3238T@5,19200,n,8,1\n"
         "  --com N   the COM number to take (default: the lowest free from 200 up)\n"
         "\n"
-        "Without --module: V3238T at station 1 and V3165R at station 7, both 19200,n,8,1, and\n"
-        "K4210T at station 3, 9600,n,8,1. A search at 19200 and 9600 baud, format n,8,1,\n"
-        "finds all three.\n"
+        "Without --module: V3238T at station 1, 19200,n,8,1; V3165R at station 7 and K4210T at\n"
+        "station 3, both 9600,n,8,1. A search at 19200 and 9600 baud, format n,8,1, finds all\n"
+        "three.\n"
         "\n"
         "A pseudo-terminal carries the baud rate and the stop bits but no parity, and the\n"
         "program can open it only at \"n,8,1\" or \"n,8,2\": a module hears the program when\n"

@@ -12,7 +12,8 @@ namespace ktrf::simtool {
 
 // The modules on the pseudo-terminal's line, without the I/O: a frame from the program goes
 // to every module that hears the line as the program has set it, and comes back as the
-// replies to send.
+// replies to send. Modules that answer one frame (a broadcast setting frame, or two modules at
+// one station) answer at once, and their replies run into each other as on a real bus.
 class SimBus {
 public:
     struct Reply {
