@@ -3,6 +3,7 @@
 #include "common/ByteOrder.h"
 #include "common/Crc16.h"
 #include "common/SharedState.h"
+#include "engine/RtuFrames.h"
 #include "platform/Services.h"
 #include "search/FormErr.h"
 #include "search/FormFind.h"
@@ -23,7 +24,6 @@ constexpr int kBit19200 = 3;
 
 constexpr int kTickMs = 150;
 constexpr int kRequestBytes = 8;
-constexpr int kReplyBytes = 9;
 constexpr int kMaxBlock = 512;
 // Bytes 0..6 carry station, function, count, model code and version.
 constexpr int kShortestReply = 7;
@@ -66,13 +66,8 @@ const ModelCodeEntry* FindModelCode(std::int16_t code) {
     return nullptr;
 }
 
-QByteArray IdRequest(int station) {
-    QByteArray frame(6, '\0');
-    frame[0] = static_cast<char>(station);
-    frame[1] = 0x03;
-    frame[5] = 0x02;
-    AppendCrc(frame);
-    return frame;
+RtuRequest IdRequest(int station) {
+    return ReadRegistersRequest(static_cast<std::uint8_t>(station), 0, 2);
 }
 
 QString SearchListLine(int row, const QString& description) {
@@ -219,8 +214,9 @@ bool FindTxComm::PollStation() {
         }
     }
     FindStation = static_cast<std::int16_t>(FindStation + 1);
-    TxBuf = IdRequest(FindStation);
-    MSCommZ.setRThreshold(kReplyBytes);
+    const RtuRequest request = IdRequest(FindStation);
+    TxBuf = request.frame;
+    MSCommZ.setRThreshold(request.threshold);
     MSCommZ.setOutBufferCount(0);
     MSCommZ.setInBufferCount(0);
     try {

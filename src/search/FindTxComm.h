@@ -4,15 +4,14 @@
 // every chosen station for its model code and version, one station per 150 ms tick. It lists
 // each module that answers with a known model code in the search window.
 
+#include "engine/RtuFrames.h"
 #include "engine/SerialLink.h"
 #include "platform/SerialControl.h"
 #include "platform/WindowTimer.h"
 
-#include <QByteArray>
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <optional>
 
 namespace ktrf {
 
@@ -33,8 +32,9 @@ struct ModelCodeEntry {
 const std::array<ModelCodeEntry, 7>& ModelCode();
 const ModelCodeEntry* FindModelCode(std::int16_t code);
 
-// The identification request to `station`: read holding registers 0 and 1.
-QByteArray IdRequest(int station);
+// The identification request to `station`: read holding registers 0 and 1, model code and
+// version; its threshold is the length of the answer.
+RtuRequest IdRequest(int station);
 // The result list's line of result row `row`, laid out to stand under the column header.
 QString SearchListLine(int row, const QString& description);
 

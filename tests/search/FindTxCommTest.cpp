@@ -59,6 +59,12 @@ TEST_F(BusSearch, FindsEveryModuleAtItsOwnSettingInSearchOrder) {
     }
     EXPECT_TRUE(ModuleName[8].isEmpty());
 
+    // Model code and version of station 1, then of every other station in turn.
+    ASSERT_FALSE(sim.line.sent().empty());
+    EXPECT_EQ(sim.line.sent().front().bytes.toHex(), QByteArray("010300000002c40b"));
+    EXPECT_EQ(TxBuf.left(6).toHex(), QByteArray("ff0300000002")) << "the last request stays";
+    EXPECT_TRUE(FrameIntact(TxBuf));
+
     // Every line setting polls stations 1..255 in order.
     const auto polls = Polls();
     ASSERT_EQ(polls.size(), 24U * 255U);
