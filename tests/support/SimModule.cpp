@@ -1,5 +1,7 @@
 #include "SimModule.h"
 
+#include "BroadcastSetting.h"
+
 #include "common/Crc16.h"
 
 namespace ktrf::testsupport {
@@ -10,6 +12,7 @@ using platform::sim::SimSerialLine;
 SimModule::SimModule(SimSerialLine& line, std::uint16_t modelCode, int station,
                      const platform::LineSettings& settings, int port, int responseDelayMs)
     : core(modelCode, station, settings, responseDelayMs), line_(line), port_(port) {
+    core.setSpecialFrameHandler(TakeBroadcastSetting);
     line_.attach(port_, this);
 }
 

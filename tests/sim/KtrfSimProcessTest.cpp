@@ -1,0 +1,167 @@
+#include "BusOptions.h"
+#include "common/Crc16.h"
+#include "common/SharedState.h"
+#include "engine/PortList.h"
+#include "engine/SerialLink.h"
+#include "platform/MessageBox.h"
+#include "platform/PortQuery.h"
+#include "platform/Services.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace ktrf {
+namespace {
+
+// The simulator as a program of its own, on a real pseudo-terminal, reached through the
+// program's own port list, StartComm and serial control on the system back ends.
+class KtrfSimProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        savedXdg = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        saved = platform::services();
+        platform::installSystemServices();
+        platform::Services s = platform::services();
+        s.messageBoxes = &boxes;
+        platform::installServices(s);
+        ResetSharedState();
+    }
+
+    void TearDown() override {
+        if (sim.state() != QProcess::NotRunning) {
+            sim.kill();
+            sim.waitForFinished(2000);
+        }
+        platform::installServices(saved);
+        if (savedXdg.isNull()) {
+            qunsetenv("XDG_CONFIG_HOME");
+        } else {
+            qputenv("XDG_CONFIG_HOME", savedXdg);
+        }
+    }
+
+    // Starts the simulator and gives the port entry it prints first.
+    QString start(const QStringList& args) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        sim.setProcessEnvironment(env);
+        sim.start(QStringLiteral(KTRF_SIM_PROGRAM), args);
+        if (!sim.waitForStarted(5000)) {
+            return {};
+        }
+        QElapsedTimer t;
+        t.start();
+        while (!sim.canReadLine() && t.elapsed() < 5000) {
+            sim.waitForReadyRead(100);
+        }
+        return QString::fromLocal8Bit(sim.readLine()).trimmed();
+    }
+
+    static bool waitUntil(const std::function<bool()>& done, int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < ms) {
+            platform::DoEvents();
+            QThread::msleep(1);
+        }
+        return done();
+    }
+
+    // Identification of one station at one line setting: the reply, or empty after the wait.
+    QByteArray identify(const QString& entry, const QString& line, int station, int waitMs) {
+        platform::SerialControl control;
+        SerialLink link(control);
+        QString name = entry, settings = line, tt = QStringLiteral("400"),
+                addr = QString::number(station);
+        if (!link.StartComm(name, settings, tt, addr)) {
+            ADD_FAILURE() << "StartComm failed on " << entry.toStdString() << " at "
+                          << line.toStdString() << ": "
+                          << (boxes.shown.empty() ? "" : boxes.shown.back().toStdString());
+            return {};
+        }
+        QByteArray got;
+        control.setRThreshold(9);
+        control.onComm = [&] { got += control.input(); };
+        QByteArray request;
+        for (int b : {station, 3, 0, 0, 0, 2}) {
+            request.append(static_cast<char>(b));
+        }
+        AppendCrc(request);
+        control.output(request);
+        waitUntil([&] { return got.size() >= 9; }, waitMs);
+        link.StopComm();
+        return got;
+    }
+
+    struct Boxes final : platform::MessageBoxes {
+        void show(const platform::MsgBoxRequest& r) override { shown.push_back(r.text); }
+        std::vector<QString> shown;
+    } boxes;
+    QTemporaryDir home;
+    QByteArray savedXdg;
+    platform::Services saved;
+    QProcess sim;
+};
+
+TEST_F(KtrfSimProcess, TheDefaultBusIdentifiesThroughThePortList) {
+    const QString entry = start({});
+    ASSERT_TRUE(entry.endsWith(QLatin1String("(COM200)"))) << entry.toStdString();
+    ASSERT_TRUE(PortEntries(platform::services().ports->names()).contains(entry));
+
+    for (const auto& m : simtool::DefaultBus()) {
+        const QByteArray reply = identify(entry, m.line.toString(), m.station, 2000);
+        ASSERT_EQ(reply.size(), 9) << m.describe().toStdString();
+        EXPECT_TRUE(FrameIntact(reply));
+        EXPECT_EQ(static_cast<std::uint8_t>(reply.at(0)), m.station);
+        EXPECT_EQ(static_cast<std::uint8_t>(reply.at(1)), 3);
+        EXPECT_EQ((static_cast<std::uint8_t>(reply.at(3)) << 8) |
+                      static_cast<std::uint8_t>(reply.at(4)),
+                  m.modelCode);
+        EXPECT_EQ((static_cast<std::uint8_t>(reply.at(5)) << 8) |
+                      static_cast<std::uint8_t>(reply.at(6)),
+                  m.version);
+    }
+    EXPECT_TRUE(boxes.shown.empty());
+
+    const QString link = platform::SystemPortQuery::linkFolder() + QStringLiteral("/com200");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(3000));
+    EXPECT_EQ(sim.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(sim.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo(link).isSymLink()) << "the link goes with the simulator";
+}
+
+TEST_F(KtrfSimProcess, AModuleAnswersOnlyAtItsBaudRate) {
+    const QString entry =
+        start({QStringLiteral("--com"), QStringLiteral("77"), QStringLiteral("--module"),
+               QStringLiteral("V3238R@4,9600,n,8,2"), QStringLiteral("--module"),
+               QStringLiteral("K4210R@6,38400,e,8,1,v1.10")});
+    ASSERT_TRUE(entry.endsWith(QLatin1String("(COM77)"))) << entry.toStdString();
+    struct Case {
+        const char* line;
+        int station;
+        bool answers;
+    };
+    const Case cases[] = {
+        {"9600,n,8,1", 4, true},  // the stop bits do not matter
+        {"38400,n,8,1", 6, true}, // nor can the parity be seen
+        {"38400,n,8,1", 4, false}, {"19200,n,8,1", 6, false}, {"9600,n,8,2", 6, false},
+    };
+    for (const Case& c : cases) {
+        const QByteArray reply =
+            identify(entry, QString::fromLatin1(c.line), c.station, c.answers ? 2000 : 300);
+        EXPECT_EQ(reply.size(), c.answers ? 9 : 0) << c.line << " station " << c.station;
+    }
+}
+
+} // namespace
+} // namespace ktrf
