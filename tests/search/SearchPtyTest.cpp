@@ -3,25 +3,18 @@
 
 #include "SearchFixture.h"
 #include "common/SharedState.h"
-#include "engine/PortList.h"
-#include "platform/MessageBox.h"
-#include "platform/PortQuery.h"
-#include "platform/Services.h"
 #include "search/FindTxComm.h"
 #include "search/FormFind.h"
 #include "support/ModbusSlaveCore.h"
+#include "support/PtyPort.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QListWidget>
-#include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <thread>
 #include <unistd.h>
 
@@ -31,39 +24,14 @@ namespace {
 class SearchOnAPty : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        savedXdg = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-        saved = platform::services();
-        platform::installSystemServices();
-        platform::Services s = platform::services();
-        s.messageBoxes = &boxes;
-        platform::installServices(s);
+        ASSERT_TRUE(pty.ok());
         ResetSharedState();
-        char name[128] = {};
-        ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-        QDir().mkpath(platform::SystemPortQuery::linkFolder());
-        ASSERT_TRUE(QFile::link(QString::fromLatin1(name),
-                                platform::SystemPortQuery::linkFolder() + "/COM202"));
-        for (const QString& e : PortEntries(platform::services().ports->names())) {
-            if (e.endsWith(QStringLiteral("(COM202)"))) {
-                ComName = e;
-            }
-        }
-        ASSERT_FALSE(ComName.isEmpty());
+        ComName = pty.entry();
     }
     void TearDown() override {
         stop = true;
         if (module.joinable()) {
             module.join();
-        }
-        ::close(master);
-        ::close(slave);
-        platform::installServices(saved);
-        if (savedXdg.isNull()) {
-            qunsetenv("XDG_CONFIG_HOME");
-        } else {
-            qputenv("XDG_CONFIG_HOME", savedXdg);
         }
     }
 
@@ -75,12 +43,12 @@ protected:
             core.setVersion(226);
             QByteArray pending;
             while (!stop) {
-                pollfd p{master, POLLIN, 0};
+                pollfd p{pty.master(), POLLIN, 0};
                 if (::poll(&p, 1, 20) <= 0 || (p.revents & POLLIN) == 0) {
                     continue;
                 }
                 char buf[256];
-                const auto n = ::read(master, buf, sizeof buf);
+                const auto n = ::read(pty.master(), buf, sizeof buf);
                 if (n <= 0) {
                     continue;
                 }
@@ -89,7 +57,7 @@ protected:
                     const QByteArray frame = pending.left(8);
                     pending.remove(0, 8);
                     if (const auto reply = core.answer(frame)) {
-                        (void)!::write(master, reply->constData(),
+                        (void)!::write(pty.master(), reply->constData(),
                                        static_cast<std::size_t>(reply->size()));
                     }
                 }
@@ -97,15 +65,7 @@ protected:
         });
     }
 
-    struct Boxes final : platform::MessageBoxes {
-        void show(const platform::MsgBoxRequest& r) override { shown.push_back(r.text); }
-        std::vector<QString> shown;
-    } boxes;
-    QTemporaryDir home;
-    QByteArray savedXdg;
-    platform::Services saved;
-    int master = -1;
-    int slave = -1;
+    testsupport::PtyPort pty{202};
     std::thread module;
     std::atomic<bool> stop{false};
 };
@@ -126,7 +86,7 @@ TEST_F(SearchOnAPty, ASearchAtN81FindsTheModuleBehindThePort) {
         QThread::msleep(2);
     }
     ASSERT_EQ(window.Engine(), nullptr) << "the search did not end";
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(pty.shown.empty());
     ASSERT_EQ(window.List1->count(), 1);
     EXPECT_EQ(window.List1->item(0)->text(),
               ListLine("V3238T", "2.26", "  3", "  9600", "n,8,1", kTC2));
