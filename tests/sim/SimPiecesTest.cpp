@@ -3,7 +3,7 @@
 #include "FrameCutter.h"
 #include "LiveModule.h"
 #include "ModbusSlaveCore.h"
-#include "PtyPort.h"
+#include "PtyMaster.h"
 #include "SimBus.h"
 #include "SimModule.h"
 #include "common/Crc16.h"

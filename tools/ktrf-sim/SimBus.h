@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LiveModule.h"
-#include "PtyPort.h"
+#include "PtyMaster.h"
 
 #include <QByteArray>
 #include <chrono>

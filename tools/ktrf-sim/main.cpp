@@ -4,7 +4,7 @@
 #include "BusOptions.h"
 #include "ComLink.h"
 #include "FrameCutter.h"
-#include "PtyPort.h"
+#include "PtyMaster.h"
 #include "SimBus.h"
 #include "engine/PortList.h"
 #include "platform/PortQuery.h"
@@ -59,7 +59,7 @@ QString portEntryOf(int number) {
 }
 
 int run(const ktrf::simtool::BusOptions& options) {
-    ktrf::simtool::PtyPort pty;
+    ktrf::simtool::PtyMaster pty;
     QString error;
     if (!pty.open(error)) {
         complain(error);

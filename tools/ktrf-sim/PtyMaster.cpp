@@ -1,4 +1,4 @@
-#include "PtyPort.h"
+#include "PtyMaster.h"
 
 #include <cerrno>
 #include <cstring>
@@ -44,7 +44,7 @@ double PtyLine::bitsPerChar() const {
     return 1.0 + 8.0 + (oddParity ? 1.0 : 0.0) + (twoStopBits ? 2.0 : 1.0);
 }
 
-PtyPort::~PtyPort() {
+PtyMaster::~PtyMaster() {
     if (slave_ >= 0) {
         ::close(slave_);
     }
@@ -53,7 +53,7 @@ PtyPort::~PtyPort() {
     }
 }
 
-bool PtyPort::open(QString& error) {
+bool PtyMaster::open(QString& error) {
     char name[256] = {};
     if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) {
         error = QStringLiteral("cannot open a pseudo-terminal: %1")
@@ -76,7 +76,7 @@ bool PtyPort::open(QString& error) {
     return true;
 }
 
-PtyLine PtyPort::line() const {
+PtyLine PtyMaster::line() const {
     PtyLine l;
     termios tio{};
     if (tcgetattr(master_, &tio) != 0) {
@@ -88,7 +88,7 @@ PtyLine PtyPort::line() const {
     return l;
 }
 
-QByteArray PtyPort::readAvailable() {
+QByteArray PtyMaster::readAvailable() {
     QByteArray all;
     char buf[512];
     for (;;) {
@@ -105,7 +105,7 @@ QByteArray PtyPort::readAvailable() {
     return all;
 }
 
-void PtyPort::write(const QByteArray& bytes) {
+void PtyMaster::write(const QByteArray& bytes) {
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(master_, bytes.constData() + done,

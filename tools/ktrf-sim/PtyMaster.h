@@ -28,12 +28,12 @@ struct PtyLine {
 // The simulator's end of a pseudo-terminal: the master side, plus a descriptor of the slave
 // side held open for the whole run so that the program's opening and closing of its end
 // never hangs the line up.
-class PtyPort {
+class PtyMaster {
 public:
-    PtyPort() = default;
-    ~PtyPort();
-    PtyPort(const PtyPort&) = delete;
-    PtyPort& operator=(const PtyPort&) = delete;
+    PtyMaster() = default;
+    ~PtyMaster();
+    PtyMaster(const PtyMaster&) = delete;
+    PtyMaster& operator=(const PtyMaster&) = delete;
 
     // False with `error` set when no pseudo-terminal can be had.
     bool open(QString& error);
