@@ -36,7 +36,9 @@ bool QtSerialDevice::applySettings(const LineSettings& s) {
                                             : QSerialPort::OneStop;
     bool ok = port_.setBaudRate(s.baud);
     ok = port_.setDataBits(static_cast<QSerialPort::DataBits>(s.dataBits)) && ok;
-    ok = port_.setParity(parity) && ok;
+    // A pseudo-terminal carries no parity, and Qt's parity setting on one can fail after a
+    // reopen; the setting means nothing there, so it does not keep the port from opening.
+    ok = (port_.setParity(parity) || pseudoTerminal_) && ok;
     ok = port_.setStopBits(stop) && ok;
     ok = port_.setFlowControl(QSerialPort::NoFlowControl) && ok;
     return ok;
@@ -48,6 +50,7 @@ bool QtSerialDevice::open(int port, const LineSettings& settings) {
         return false;
     }
     port_.setPortName(path);
+    pseudoTerminal_ = path.startsWith(QLatin1String("/dev/pts/"));
     if (!port_.open(QIODevice::ReadWrite)) {
         return false;
     }

@@ -27,6 +27,7 @@ public:
 
 private:
     QSerialPort port_;
+    bool pseudoTerminal_ = false;
 };
 
 class QtSerialDeviceFactory final : public SerialDeviceFactory {

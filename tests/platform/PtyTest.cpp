@@ -79,11 +79,12 @@ TEST_F(PtyTest, ALinkGivesThePseudoTerminalItsComNumber) {
 }
 
 TEST_F(PtyTest, StartCommOpensThePtyAndBytesFlowBothWays) {
-    for (const char* format : {"9600,n,8,1", "9600,n,8,2"}) {
+    for (const char* format : {"9600,n,8,1", "9600,n,8,2", "9600,o,8,1", "9600,e,8,1"}) {
         platform::SerialControl control;
         SerialLink link(control);
         QString name = entry(), settings = format, tt = "400", addr = "1";
-        ASSERT_TRUE(link.StartComm(name, settings, tt, addr)) << format;
+        ASSERT_TRUE(link.StartComm(name, settings, tt, addr))
+            << format << (boxes.shown.empty() ? "" : boxes.shown[0].toStdString());
         ASSERT_TRUE(boxes.shown.empty());
 
         QByteArray got;
