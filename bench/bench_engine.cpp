@@ -292,6 +292,9 @@ int main(int argc, char** argv) {
             std::chrono::duration<double, std::milli>(devices.sends[i] - devices.sends[i - 1])
                 .count();
         errors.push_back(gap - kIntervalMs);
+        if (qEnvironmentVariableIsSet("KTRF_BENCH_TRACE")) {
+            std::printf("%.3f\n", gap - kIntervalMs);
+        }
         absErrors.push_back(std::abs(gap - kIntervalMs));
     }
 
