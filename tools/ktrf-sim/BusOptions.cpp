@@ -172,9 +172,9 @@ QString UsageText() {
         "station 3, both 9600,n,8,1. A search at 19200 and 9600 baud, format n,8,1, finds all\n"
         "three.\n"
         "\n"
-        "A pseudo-terminal carries the baud rate and the stop bits but no parity, and the\n"
-        "program can open it only at \"n,8,1\" or \"n,8,2\": a module hears the program when\n"
-        "the baud rate matches, whatever data format either side is set to.\n");
+        "A pseudo-terminal carries the baud rate and the stop bits but no parity: a module\n"
+        "hears the program when the baud rate matches, whatever data format either side is\n"
+        "set to, so a search over several formats lists a module once per format.\n");
 }
 
 } // namespace ktrf::simtool
