@@ -1,7 +1,6 @@
 #include "SimModule.h"
 
 #include "BroadcastSetting.h"
-
 #include "common/Crc16.h"
 
 namespace ktrf::testsupport {
