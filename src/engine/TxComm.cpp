@@ -130,8 +130,9 @@ void TxComm::DropCutOffSequence() {
     const int row = SelRow();
     if (CommStep == 1 && SetCommReq) {
         RestoreOldSettings(row);
-    } else if (CommStep == 5 || (CommStep >= 50 && CommStep <= 53)) {
-        // The module has been told its new settings; the row follows it.
+    } else if (CommStep == 5 || (CommStep >= 50 && CommStep <= 54)) {
+        // The module has been told its new settings; the row follows it. Code 54 itself
+        // turns the row back, so up to its tick the row still holds the codes.
         TurnRowBack(row);
     }
     CommStep = 0;

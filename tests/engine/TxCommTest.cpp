@@ -609,9 +609,11 @@ TEST_F(CommChange, UnloadDropsTheCutOffSequence) {
     struct Case {
         const char* name;
         int ticksBeforeUnload;
+        int codeAtUnload;
         bool newSettings;
     };
-    for (const Case& c : {Case{"BeforeTheWrite", 0, false}, Case{"PortClosed", 3, true}}) {
+    for (const Case& c : {Case{"BeforeTheWrite", 0, 1, false}, Case{"PortClosed", 3, 51, true},
+                          Case{"RowStillInCodes", 6, 54, true}}) {
         SCOPED_TRACE(c.name);
         ResetSharedState();
         addModule(0x2202, 1, "19200,n,8,1");
@@ -620,6 +622,7 @@ TEST_F(CommChange, UnloadDropsTheCutOffSequence) {
         step();
         postChange();
         step(c.ticksBeforeUnload);
+        ASSERT_EQ(CommStep, c.codeAtUnload);
         engine->StopComm();
         engine->Unload();
         EXPECT_EQ(CommStep, 0);
