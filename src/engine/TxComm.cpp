@@ -90,8 +90,18 @@ bool TxComm::StartComm(QString& comName, QString& comSettings, QString& commandT
     if (unloaded_) {
         return false;
     }
+    const Depth depth(startDepth_);
+    const unsigned stops = stopCount_;
     const bool ok = link_.StartComm(comName, comSettings, commandTT, deviceAddress);
-    if (ok && !unloaded_) {
+    // StartComm let the message loop run: a stop or an unload that came meanwhile wins, and
+    // the port this start opened must not stay open behind it.
+    if (unloaded_ || stopCount_ != stops) {
+        if (ok) {
+            link_.StopComm();
+        }
+        return false;
+    }
+    if (ok) {
         live_ = true;
         // Wake the timer from its doze so the first interval is measured from now.
         Timer1.setEnabled(false);

@@ -30,8 +30,9 @@ public:
     // destroyed afterwards (UnloadTxComm does that safely).
     void Unload();
     bool unloaded() const { return unloaded_; }
-    // True while one of this window's own handlers is on the stack.
-    bool inHandler() const { return tickDepth_ > 0 || commDepth_ > 0; }
+    // True while one of this window's own handlers, or its StartComm (which lets the message
+    // loop run), is on the stack.
+    bool inHandler() const { return tickDepth_ > 0 || commDepth_ > 0 || startDepth_ > 0; }
 
     platform::SerialControl MSCommZ;
     platform::WindowTimer Timer1;
@@ -58,6 +59,7 @@ private:
     SerialLink link_;
     int tickDepth_ = 0;
     int commDepth_ = 0;
+    int startDepth_ = 0;
     bool unloaded_ = false;
     // This window started the engine and has not been told to stop it.
     bool live_ = false;

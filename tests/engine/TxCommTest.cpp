@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 namespace ktrf {
@@ -691,6 +692,35 @@ TEST_F(CommChange, UnloadWhileTheReopenMessageIsOpen) {
     const std::size_t mark = sentCount();
     sim.clock.advanceMs(2000);
     EXPECT_EQ(sentCount(), mark);
+}
+
+// The panel closes (stopping and unloading the engine) while the engine's own start still
+// lets the message loop run: the window must outlive that call, and the start must leave
+// neither the port open nor the engine marked as running.
+TEST_F(EngineTest, UnloadWhileStartCommLetsTheLoopRun) {
+    engine.reset();
+    addModule(0x2202, 1, "19200,n,8,1");
+    panelRow("V3238T", 1, "19200,n,8,1", 99, 79);
+    TxComm& w = TxCommWindow();
+    QPointer<TxComm> guard(&w);
+    bool aliveAfterUnload = false;
+    sim.clock.schedule(sim.clock.now(), [&] {
+        LoadedTxComm()->StopComm();
+        UnloadTxComm();
+        aliveAfterUnload = !guard.isNull();
+    });
+    QString name = ComName, settings = QStringLiteral("19200,n,8,1"), tt = QStringLiteral("400"),
+            address = QStringLiteral("1");
+    const bool started = w.StartComm(name, settings, tt, address);
+    ASSERT_TRUE(aliveAfterUnload);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(LoadedTxComm(), nullptr);
+    EXPECT_FALSE(CommRun);
+    EXPECT_EQ(sim.line.openCount(1), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    sim.clock.advanceMs(2000);
+    EXPECT_EQ(sentCount(), 0U);
 }
 
 // ---------------------------------------------------------------------------------------
