@@ -228,6 +228,10 @@ void FormFind::CommandSetAll_Click() {
     if (!ShowSetInitModule) {
         return;
     }
+    // A search stopped just now still holds the port until its next tick: it lets go first.
+    if (engine_ && engine_->Loaded()) {
+        engine_->EndSearch();
+    }
     setEnabled(false);
     ShowSetInitModule(this);
     platform::DoEvents();
@@ -267,9 +271,9 @@ void FormFind::Timer1_Timer() {
         panel->setWindowTitle(model);
         hide();
     }
-    if (LoadWait == 3) {
-        LoadWait = kPanelOpened;
-    }
+    // Also over a double-click taken while the panel started: it must not count down to a
+    // second panel on the port this one now holds.
+    LoadWait = kPanelOpened;
 }
 
 void FormFind::EngineUnloaded(FindTxComm* engine) {
@@ -283,6 +287,11 @@ void FormFind::ReapEngines() {
 }
 
 void FormFind::closeEvent(QCloseEvent* event) {
+    // While the search settings or the one-click setup are open the window takes no input.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
     Timer1.setInterval(0);
     Timer1.setEnabled(false);
     event->accept();

@@ -129,13 +129,14 @@ TEST_F(BusSearch, OneLineSettingOfTheFullRangeTakes259Ticks) {
 TEST_F(BusSearch, PartialRangePollsOnlyTheMarkedStations) {
     SearchRange = 1;
     LocalEnable[0] = (1 << 0) | (1 << 4); // stations 1 and 5
-    LocalEnable[7] = 1 << 30;             // station 255
-    LocalEnable[8] = -1;                  // not a station map word
+    // Station 255, and the map's last bit, which stands for no station but is counted.
+    LocalEnable[7] = static_cast<std::int32_t>(0xC0000000u);
+    LocalEnable[8] = -1; // not a station map word
     FormatMask = 3;
     SimModule m(sim.line, 0x1000, 5, Line("19200,n,8,1"));
 
     form->CommandFind_Click();
-    EXPECT_EQ(form->ProgressBar1->maximum(), 3 * 1 * 2);
+    EXPECT_EQ(form->ProgressBar1->maximum(), 4 * 1 * 2);
     ASSERT_TRUE(sim.clock.advanceUntil([this] { return form->Engine() == nullptr; },
                                        60'000 * platform::sim::SimClock::kMs));
     const auto polls = Polls();

@@ -249,6 +249,28 @@ TEST_F(SearchWindow, APanelThatFailsToStartLeavesTheSearchWindowShown) {
     EXPECT_EQ(form->LoadWait, 255);
 }
 
+TEST_F(SearchWindow, ADoubleClickWhileAPanelStartsUpOpensNoSecondPanel) {
+    // The panel's start-up lets the message loop run; a double-click handled in there must
+    // not count down to a second panel on the same port.
+    SimModule a(sim.line, 0x1001, 3, Line("19200,n,8,1"));
+    SimModule b(sim.line, 0x2202, 4, Line("19200,n,8,1"));
+    InstallPanelProbe();
+    const auto opens = OpenPanel;
+    OpenPanel = [&](int sel) -> QWidget* {
+        QWidget* panel = opens(sel);
+        DoubleClickRow(1);
+        return panel;
+    };
+    form->show();
+    SearchUntilListed(2);
+    DoubleClickRow(0);
+    sim.clock.advanceMs(300);
+    ASSERT_EQ(probe.calls, 1);
+    EXPECT_EQ(form->LoadWait, 255);
+    sim.clock.advanceMs(1000);
+    EXPECT_EQ(probe.calls, 1);
+}
+
 TEST_F(SearchWindow, ADoubleClickWithTheMouseReachesTheHandler) {
     SimModule a(sim.line, 0x2200, 3, Line("19200,n,8,1"));
     InstallPanelProbe();
@@ -278,6 +300,19 @@ TEST_F(SearchWindow, ClosingTheWindowEndsTheProgramEvenDuringASearch) {
     EXPECT_FALSE(form->Timer1.enabled());
 }
 
+TEST_F(SearchWindow, ACloseRequestWhileTheWindowIsDisabledIsIgnored) {
+    form->show();
+    form->CommandCommFig->click();
+    ASSERT_FALSE(form->isEnabled());
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(sim.programEnd.endCalls, 0);
+    EXPECT_TRUE(form->Timer1.enabled());
+    EXPECT_TRUE(form->isVisible());
+    SerialPortSettings::Loaded()->close();
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(sim.programEnd.endCalls, 1);
+}
+
 TEST_F(SearchWindow, SearchSettingsDisableTheWindowUntilTheyClose) {
     form->show();
     form->CommandCommFig->click();
@@ -286,6 +321,23 @@ TEST_F(SearchWindow, SearchSettingsDisableTheWindowUntilTheyClose) {
     EXPECT_TRUE(SerialPortSettings::Loaded()->isVisible());
     SerialPortSettings::Loaded()->close();
     EXPECT_TRUE(form->isEnabled());
+}
+
+TEST_F(SearchWindow, OneClickRightAfterStopFindsThePortReleased) {
+    // Stop re-enables the button at once, while the engine holds the port until its next
+    // tick: the one-click setup must not start on a port the search still has open.
+    int openAtShow = -1;
+    ShowSetInitModule = [&](QWidget*) { openAtShow = sim.line.openCount(1); };
+    form->CommandFind_Click();
+    sim.clock.advanceMs(10 * kTick + 10);
+    ASSERT_EQ(sim.line.openCount(1), 1);
+    form->CommandStopFind_Click();
+    ASSERT_NE(form->Engine(), nullptr);
+    form->CommandSetAll->click();
+    EXPECT_EQ(openAtShow, 0);
+    EXPECT_EQ(form->Engine(), nullptr);
+    EXPECT_FALSE(SearchStop);
+    EXPECT_FALSE(form->isEnabled());
 }
 
 TEST_F(SearchWindow, OneClickSettingsWaitsForItsWindow) {
