@@ -125,4 +125,22 @@ void SerialLink::StopComm() {
     }
 }
 
+void SerialLink::SendRequest(const QByteArray& frame) {
+    control_.setOutBufferCount(0);
+    control_.setInBufferCount(0);
+    try {
+        control_.output(frame);
+    } catch (const platform::SerialError&) {
+        // The adapter went away under the open port: the reply will simply not come.
+    }
+    CommState = 4;
+}
+
+QByteArray SerialLink::TakeBlock() {
+    QByteArray block = control_.input();
+    control_.setOutBufferCount(0);
+    control_.setInBufferCount(0);
+    return block;
+}
+
 } // namespace ktrf

@@ -19,6 +19,12 @@ public:
                    QString& deviceAddress);
     void StopComm();
 
+    // Sends one request: both buffers are emptied first, then the whole block goes out and a
+    // reply is awaited (CommState 4). A port that vanished under the link yields no reply.
+    void SendRequest(const QByteArray& frame);
+    // The block of a communication event: the whole input buffer, with both buffers emptied.
+    QByteArray TakeBlock();
+
     // The stage messages, for the windows' own tests.
     static QString StageMessage(int stage);
     static const QString kErrorTitle;

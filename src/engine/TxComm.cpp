@@ -374,14 +374,7 @@ void TxComm::Send(const RtuRequest& request) {
 
 void TxComm::SendTxBuf() {
     TxFunc = TxBuf.size() > 1 ? static_cast<std::uint8_t>(TxBuf.at(1)) : 0;
-    MSCommZ.setOutBufferCount(0);
-    MSCommZ.setInBufferCount(0);
-    try {
-        MSCommZ.output(TxBuf);
-    } catch (const platform::SerialError&) {
-        // The port is gone; the reply will simply not come.
-    }
-    CommState = 4;
+    link_.SendRequest(TxBuf);
 }
 
 void TxComm::SendFrame() {
@@ -395,9 +388,7 @@ void TxComm::SendFrame() {
 void TxComm::MSCommZ_OnComm() {
     const Depth depth(commDepth_);
     const int event = MSCommZ.commEvent();
-    const QByteArray block = MSCommZ.input();
-    MSCommZ.setOutBufferCount(0);
-    MSCommZ.setInBufferCount(0);
+    const QByteArray block = link_.TakeBlock();
     if (unloaded_) {
         return;
     }

@@ -217,14 +217,7 @@ bool FindTxComm::PollStation() {
     const RtuRequest request = IdRequest(FindStation);
     TxBuf = request.frame;
     MSCommZ.setRThreshold(request.threshold);
-    MSCommZ.setOutBufferCount(0);
-    MSCommZ.setInBufferCount(0);
-    try {
-        MSCommZ.output(TxBuf);
-    } catch (const platform::SerialError&) {
-        // The adapter went away under the open port: this station gets no answer.
-    }
-    CommState = 4;
+    link_.SendRequest(TxBuf);
     AdvanceProgress();
     return true;
 }
@@ -264,9 +257,7 @@ void FindTxComm::MSCommZ_OnComm() {
     }
     Depth depth(depth_);
     const int event = MSCommZ.commEvent();
-    const QByteArray block = MSCommZ.input();
-    MSCommZ.setOutBufferCount(0);
-    MSCommZ.setInBufferCount(0);
+    const QByteArray block = link_.TakeBlock();
     if (event != platform::SerialControl::comEvReceive || CommState != 4) {
         return;
     }
