@@ -2,26 +2,19 @@
 // real pseudo-terminal, the engine on the system's own timers and serial ports, in real time.
 
 #include "common/SharedState.h"
-#include "engine/PortList.h"
 #include "engine/TxComm.h"
-#include "platform/MessageBox.h"
-#include "platform/PortQuery.h"
 #include "platform/Services.h"
+#include "support/PtyPort.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <modbus/modbus.h>
 #include <mutex>
-#include <pty.h>
-#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -88,44 +81,14 @@ private:
 class AgainstLibmodbus : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        savedXdg = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-        saved = platform::services();
-        platform::installSystemServices();
-        platform::Services s = platform::services();
-        s.messageBoxes = &boxes; // a failure must not wait for a click
-        platform::installServices(s);
+        ASSERT_TRUE(pty.ok());
         ResetSharedState();
-
-        char name[128] = {};
-        ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-        termios raw{};
-        ASSERT_EQ(tcgetattr(slave, &raw), 0);
-        cfmakeraw(&raw);
-        ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
-        QDir().mkpath(platform::SystemPortQuery::linkFolder());
-        ASSERT_TRUE(QFile::link(QString::fromLatin1(name),
-                                platform::SystemPortQuery::linkFolder() + "/COM201"));
-        for (const QString& e : PortEntries(platform::services().ports->names())) {
-            if (e.endsWith(QLatin1String("(COM201)"))) {
-                ComName = e;
-            }
-        }
-        ASSERT_FALSE(ComName.isEmpty());
-        server = std::make_unique<ModbusServer>(master, 1);
+        ComName = pty.entry();
+        server = std::make_unique<ModbusServer>(pty.master(), 1);
     }
     void TearDown() override {
         engine.reset();
         server.reset();
-        ::close(master);
-        ::close(slave);
-        platform::installServices(saved);
-        if (savedXdg.isNull()) {
-            qunsetenv("XDG_CONFIG_HOME");
-        } else {
-            qputenv("XDG_CONFIG_HOME", savedXdg);
-        }
     }
 
     static bool waitUntil(const std::function<bool()>& done, int limitMs) {
@@ -160,15 +123,8 @@ protected:
         });
     }
 
-    struct Boxes final : platform::MessageBoxes {
-        void show(const platform::MsgBoxRequest& r) override { shown.push_back(r.text); }
-        std::vector<QString> shown;
-    } boxes;
-    QTemporaryDir home;
-    QByteArray savedXdg;
-    platform::Services saved;
-    int master = -1;
-    int slave = -1;
+    // The terminal in raw mode, as the server expects of a line it does not configure.
+    testsupport::PtyPort pty{201, true};
     std::unique_ptr<ModbusServer> server;
     std::unique_ptr<TxComm> engine;
 };
@@ -194,7 +150,7 @@ TEST_F(AgainstLibmodbus, PollsAndDownloadsInRealTime) {
     engine = std::make_unique<TxComm>();
     QString name = ComName, settings = QStringLiteral("19200,n,8,1"),
             interval = QStringLiteral("100"), address = QStringLiteral("1");
-    ASSERT_TRUE(engine->StartComm(name, settings, interval, address)) << boxes.shown.size();
+    ASSERT_TRUE(engine->StartComm(name, settings, interval, address)) << pty.shown.size();
 
     // The server's values reach the images.
     ASSERT_TRUE(cycles(2));
@@ -234,7 +190,7 @@ TEST_F(AgainstLibmodbus, PollsAndDownloadsInRealTime) {
     expectImagesMatchServer(0, 99, 0, 79);
 
     engine->StopComm();
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(pty.shown.empty());
     EXPECT_GT(server->replies.load(), 20);
 }
 

@@ -1,17 +1,13 @@
 #include "common/SharedState.h"
 #include "engine/PortList.h"
 #include "engine/SerialLink.h"
-#include "platform/MessageBox.h"
 #include "platform/PortQuery.h"
 #include "platform/Services.h"
+#include "support/PtyPort.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSerialPort>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <unistd.h>
 
 namespace ktrf {
@@ -21,52 +17,14 @@ namespace {
 class PtyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        savedXdg = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-        saved = platform::services();
-        platform::installSystemServices();
-        platform::Services s = platform::services();
-        s.messageBoxes = &boxes;
-        platform::installServices(s);
+        ASSERT_TRUE(pty.ok());
         ResetSharedState();
-        char name[128] = {};
-        ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-        slavePath = QString::fromLatin1(name);
-        QDir().mkpath(platform::SystemPortQuery::linkFolder());
-        ASSERT_TRUE(QFile::link(slavePath, platform::SystemPortQuery::linkFolder() + "/COM201"));
     }
-    void TearDown() override {
-        ::close(master);
-        ::close(slave);
-        platform::installServices(saved);
-        if (savedXdg.isNull()) {
-            qunsetenv("XDG_CONFIG_HOME");
-        } else {
-            qputenv("XDG_CONFIG_HOME", savedXdg);
-        }
-    }
+    QString entry() const { return pty.entry(); }
 
-    QString entry() {
-        const auto entries = PortEntries(platform::services().ports->names());
-        for (const QString& e : entries) {
-            if (e.endsWith("(COM201)")) {
-                return e;
-            }
-        }
-        return {};
-    }
-
-    struct Boxes final : platform::MessageBoxes {
-        void show(const platform::MsgBoxRequest& r) override { shown.push_back(r.text); }
-        std::vector<QString> shown;
-    } boxes;
-    QTemporaryDir home;
-    QByteArray savedXdg;
-    platform::Services saved;
-    int master = -1;
-    int slave = -1;
-    QString slavePath;
+    testsupport::PtyPort pty{201};
+    const int master = pty.master();
+    const QString slavePath = pty.slavePath();
 };
 
 TEST_F(PtyTest, ALinkGivesThePseudoTerminalItsComNumber) {
@@ -84,8 +42,8 @@ TEST_F(PtyTest, StartCommOpensThePtyAndBytesFlowBothWays) {
         SerialLink link(control);
         QString name = entry(), settings = format, tt = "400", addr = "1";
         ASSERT_TRUE(link.StartComm(name, settings, tt, addr))
-            << format << (boxes.shown.empty() ? "" : boxes.shown[0].toStdString());
-        ASSERT_TRUE(boxes.shown.empty());
+            << format << (pty.shown.empty() ? "" : pty.shown[0].toStdString());
+        ASSERT_TRUE(pty.shown.empty());
 
         QByteArray got;
         control.setRThreshold(4);
@@ -122,12 +80,12 @@ TEST_F(PtyTest, APortHeldOpenElsewhereFailsTheBusyProbe) {
     SerialLink link(control);
     QString name = entry(), settings = "9600,n,8,1", tt = "400", addr = "1";
     EXPECT_FALSE(link.StartComm(name, settings, tt, addr));
-    ASSERT_EQ(boxes.shown.size(), 1U);
-    EXPECT_EQ(boxes.shown[0], "  串口被占用！         ");
+    ASSERT_EQ(pty.shown.size(), 1U);
+    EXPECT_EQ(pty.shown[0], "  串口被占用！         ");
     holder.close();
-    boxes.shown.clear();
+    pty.shown.clear();
     EXPECT_TRUE(link.StartComm(name, settings, tt, addr));
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(pty.shown.empty());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/PortQuery.h"
 #include "platform/Services.h"
+#include "support/SystemServices.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,14 +25,7 @@ namespace {
 class KtrfSimProcess : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(home.isValid());
-        savedXdg = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-        saved = platform::services();
-        platform::installSystemServices();
-        platform::Services s = platform::services();
-        s.messageBoxes = &boxes;
-        platform::installServices(s);
+        ASSERT_TRUE(system.ok());
         ResetSharedState();
     }
 
@@ -40,18 +34,12 @@ protected:
             sim.kill();
             sim.waitForFinished(2000);
         }
-        platform::installServices(saved);
-        if (savedXdg.isNull()) {
-            qunsetenv("XDG_CONFIG_HOME");
-        } else {
-            qputenv("XDG_CONFIG_HOME", savedXdg);
-        }
     }
 
     // Starts the simulator and gives the port entry it prints first.
     QString start(const QStringList& args) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), system.configHome());
         sim.setProcessEnvironment(env);
         sim.start(QStringLiteral(KTRF_SIM_PROGRAM), args);
         if (!sim.waitForStarted(5000)) {
@@ -84,7 +72,7 @@ protected:
         if (!link.StartComm(name, settings, tt, addr)) {
             ADD_FAILURE() << "StartComm failed on " << entry.toStdString() << " at "
                           << line.toStdString() << ": "
-                          << (boxes.shown.empty() ? "" : boxes.shown.back().toStdString());
+                          << (system.shown.empty() ? "" : system.shown.back().toStdString());
             return {};
         }
         QByteArray got;
@@ -101,13 +89,7 @@ protected:
         return got;
     }
 
-    struct Boxes final : platform::MessageBoxes {
-        void show(const platform::MsgBoxRequest& r) override { shown.push_back(r.text); }
-        std::vector<QString> shown;
-    } boxes;
-    QTemporaryDir home;
-    QByteArray savedXdg;
-    platform::Services saved;
+    testsupport::SystemServices system;
     QProcess sim;
 };
 
@@ -129,7 +111,7 @@ TEST_F(KtrfSimProcess, TheDefaultBusIdentifiesThroughThePortList) {
                       static_cast<std::uint8_t>(reply.at(6)),
                   m.version);
     }
-    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(system.shown.empty());
 
     const QString link = platform::SystemPortQuery::linkFolder() + QStringLiteral("/com200");
     EXPECT_TRUE(QFileInfo(link).isSymLink());

@@ -6,21 +6,25 @@
 #include <QDir>
 #include <QFile>
 #include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace ktrf::testsupport {
 
-PtyPort::PtyPort(int comNumber) : saved_(platform::services()) {
-    savedXdg_ = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", home_.path().toUtf8());
-    platform::installSystemServices();
-    platform::Services s = platform::services();
-    s.messageBoxes = &boxes_;
-    platform::installServices(s);
-
+PtyPort::PtyPort(int comNumber, bool rawSlave) {
     char name[128] = {};
-    if (!home_.isValid() || openpty(&master_, &slave_, name, nullptr, nullptr) != 0) {
+    if (!services_.ok() || openpty(&master_, &slave_, name, nullptr, nullptr) != 0) {
         return;
+    }
+    if (rawSlave) {
+        termios raw{};
+        if (tcgetattr(slave_, &raw) != 0) {
+            return;
+        }
+        cfmakeraw(&raw);
+        if (tcsetattr(slave_, TCSANOW, &raw) != 0) {
+            return;
+        }
     }
     slavePath_ = QString::fromLatin1(name);
     const QString suffix = QStringLiteral("(COM%1)").arg(comNumber);
@@ -42,12 +46,6 @@ PtyPort::~PtyPort() {
     }
     if (slave_ >= 0) {
         ::close(slave_);
-    }
-    platform::installServices(saved_);
-    if (savedXdg_.isNull()) {
-        qunsetenv("XDG_CONFIG_HOME");
-    } else {
-        qputenv("XDG_CONFIG_HOME", savedXdg_);
     }
 }
 

@@ -1,21 +1,19 @@
 #pragma once
 
-#include "platform/MessageBox.h"
-#include "platform/Services.h"
+#include "SystemServices.h"
 
-#include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 #include <vector>
 
 namespace ktrf::testsupport {
 
 // A real pseudo-terminal behind a COM number of its own (a link in a private link folder),
-// with the system back ends installed for the object's lifetime. Message boxes are recorded
-// instead of shown, so that a failure never waits for a click. The far end is master().
+// with the system back ends installed for the object's lifetime. The far end is master().
 class PtyPort {
 public:
-    explicit PtyPort(int comNumber);
+    // rawSlave: put the terminal into raw mode first, as a peer that opens it without
+    // configuring it expects.
+    explicit PtyPort(int comNumber, bool rawSlave = false);
     ~PtyPort();
     PtyPort(const PtyPort&) = delete;
     PtyPort& operator=(const PtyPort&) = delete;
@@ -29,17 +27,10 @@ public:
     int slave() const { return slave_; }
 
     // Texts of the message boxes shown so far.
-    std::vector<QString> shown;
+    std::vector<QString>& shown = services_.shown;
 
 private:
-    struct Boxes final : platform::MessageBoxes {
-        explicit Boxes(std::vector<QString>& out) : out_(out) {}
-        void show(const platform::MsgBoxRequest& r) override { out_.push_back(r.text); }
-        std::vector<QString>& out_;
-    } boxes_{shown};
-    QTemporaryDir home_;
-    QByteArray savedXdg_;
-    platform::Services saved_;
+    SystemServices services_;
     int master_ = -1;
     int slave_ = -1;
     QString slavePath_;
