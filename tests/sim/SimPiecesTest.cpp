@@ -205,17 +205,17 @@ TEST(BroadcastSettingOnTheSimulatedLine, TheModuleAnswersAtItsOldSettingsThenMov
 
 // ---- The bus and its modules ---------------------------------------------------------------
 
-ModuleSpec spec(const char* text) {
+ModuleSetup setup(const char* text) {
     QString error;
-    const auto s = ParseModuleSpec(QString::fromLatin1(text), error);
+    const auto s = ParseModuleSetup(QString::fromLatin1(text), error);
     EXPECT_TRUE(s) << text << ": " << error.toStdString();
     return *s;
 }
 
 TEST(SimBus, OnlyModulesAtTheLinesBaudRateTakeABroadcast) {
     SimBus bus;
-    bus.add(std::make_unique<LiveModule>(spec("K4210T@3,9600,n,8,1"), 1));
-    bus.add(std::make_unique<LiveModule>(spec("V3238T@1,19200,n,8,1"), 2));
+    bus.add(std::make_unique<LiveModule>(setup("K4210T@3,9600,n,8,1"), 1));
+    bus.add(std::make_unique<LiveModule>(setup("V3238T@1,19200,n,8,1"), 2));
     LiveModule& k4210 = *bus.modules()[0];
 
     const QByteArray frame = BroadcastSettingFrame(20, 5, 3); // 38400, e,8,1
@@ -238,7 +238,7 @@ TEST(SimBus, OnlyModulesAtTheLinesBaudRateTakeABroadcast) {
 
 TEST(SimBus, ACommunicationChangeTakesEffectOnceTheReplyHasGone) {
     SimBus bus;
-    bus.add(std::make_unique<LiveModule>(spec("V3165T@2,19200,n,8,1"), 1));
+    bus.add(std::make_unique<LiveModule>(setup("V3165T@2,19200,n,8,1"), 1));
     LiveModule& m = *bus.modules()[0];
     // Station 9, 57600 baud (code 6), delay 20 ms, "n,8,2" (code 1).
     const QByteArray write =
@@ -262,7 +262,7 @@ TEST(SimBus, ACommunicationChangeTakesEffectOnceTheReplyHasGone) {
 TEST(LiveModule, AnAutoTuneEndsByItself) {
     for (const char* model :
          {"V3238T@1,19200,n,8,1", "V3165R@1,19200,n,8,1", "K4210T@1,9600,n,8,1"}) {
-        LiveModule m(spec(model), 7);
+        LiveModule m(setup(model), 7);
         const int last = m.channels() - 1;
         m.core.setCoil(LiveModule::kAutoTuneCoil + last, true);
         for (auto t = 0ms; t < LiveModule::kAutoTuneTime - 500ms; t += 250ms) {
@@ -279,7 +279,7 @@ TEST(LiveModule, AnAutoTuneEndsByItself) {
 
 TEST(LiveModule, ATwoChannelModuleLeavesCoils42And43Alone) {
     // On the two-channel modules these are the external-start switches, not auto-tunes.
-    LiveModule m(spec("V3238T@1,19200,n,8,1"), 7);
+    LiveModule m(setup("V3238T@1,19200,n,8,1"), 7);
     m.core.setCoil(42, true);
     m.core.setCoil(43, true);
     for (int i = 0; i < 40; ++i) {
@@ -290,7 +290,7 @@ TEST(LiveModule, ATwoChannelModuleLeavesCoils42And43Alone) {
 }
 
 TEST(LiveModule, ChannelsHeatToTheirSetPointOrCoolWhenDisabled) {
-    LiveModule m(spec("V3165T@1,19200,n,8,1"), 7);
+    LiveModule m(setup("V3165T@1,19200,n,8,1"), 7);
     m.core.setReg(20, 150);                                   // CH1 set point 1
     m.core.setReg(21, 90);                                    // CH2 set point 1
     m.core.setCoil(LiveModule::kOutputEnableCoil + 2, false); // CH3 off
@@ -330,7 +330,7 @@ TEST(BusOptions, ParsesModulesAndRefusesWhatNoModuleTakes) {
     };
     for (const Case& c : cases) {
         QString error;
-        const auto s = ParseModuleSpec(QString::fromLatin1(c.text), error);
+        const auto s = ParseModuleSetup(QString::fromLatin1(c.text), error);
         ASSERT_EQ(s.has_value(), c.ok) << c.text;
         if (!c.ok) {
             EXPECT_FALSE(error.isEmpty()) << c.text;

@@ -28,8 +28,8 @@ std::optional<std::uint16_t> parseVersion(const QString& text) {
     return std::nullopt;
 }
 
-ModuleSpec makeSpec(const char* model, int station, const char* settings, std::uint16_t version) {
-    ModuleSpec s;
+ModuleSetup makeSetup(const char* model, int station, const char* settings, std::uint16_t version) {
+    ModuleSetup s;
     s.modelName = QString::fromLatin1(model);
     s.modelCode = testsupport::FindModel(s.modelName)->code;
     s.station = station;
@@ -40,30 +40,30 @@ ModuleSpec makeSpec(const char* model, int station, const char* settings, std::u
 
 } // namespace
 
-QString ModuleSpec::describe() const {
+QString ModuleSetup::describe() const {
     return QStringLiteral("%1 version %2, station %3, %4")
         .arg(modelName, versionText(version))
         .arg(station)
         .arg(line.toString());
 }
 
-std::optional<ModuleSpec> ParseModuleSpec(const QString& text, QString& error) {
+std::optional<ModuleSetup> ParseModuleSetup(const QString& text, QString& error) {
     const qsizetype at = text.indexOf(QLatin1Char('@'));
     if (at <= 0) {
         error =
             QStringLiteral("'%1': expected MODEL@STATION,BAUD,PARITY,DATABITS,STOPBITS").arg(text);
         return std::nullopt;
     }
-    ModuleSpec spec;
-    spec.modelName = text.left(at).toUpper();
-    const testsupport::ModuleModel* model = testsupport::FindModel(spec.modelName);
+    ModuleSetup setup;
+    setup.modelName = text.left(at).toUpper();
+    const testsupport::ModuleModel* model = testsupport::FindModel(setup.modelName);
     if (!model) {
         error = QStringLiteral("'%1': unknown model (K4210T, K4210R, V3165T, V3165R, V3238T, "
                                "V3238R, V3338T)")
                     .arg(text.left(at));
         return std::nullopt;
     }
-    spec.modelCode = model->code;
+    setup.modelCode = model->code;
 
     QStringList parts = text.mid(at + 1).split(QLatin1Char(','));
     if (parts.size() == 6) {
@@ -73,7 +73,7 @@ std::optional<ModuleSpec> ParseModuleSpec(const QString& text, QString& error) {
                 QStringLiteral("'%1': the version is vNNN or vN.NN, e.g. v226 or v2.26").arg(text);
             return std::nullopt;
         }
-        spec.version = *v;
+        setup.version = *v;
     }
     if (parts.size() != 5) {
         error =
@@ -81,8 +81,8 @@ std::optional<ModuleSpec> ParseModuleSpec(const QString& text, QString& error) {
         return std::nullopt;
     }
     bool ok = false;
-    spec.station = parts.takeFirst().toInt(&ok);
-    if (!ok || spec.station < 1 || spec.station > 247) {
+    setup.station = parts.takeFirst().toInt(&ok);
+    if (!ok || setup.station < 1 || setup.station > 247) {
         error = QStringLiteral("'%1': the station is 1..247").arg(text);
         return std::nullopt;
     }
@@ -94,8 +94,8 @@ std::optional<ModuleSpec> ParseModuleSpec(const QString& text, QString& error) {
                     .arg(text);
         return std::nullopt;
     }
-    spec.line = *line;
-    return spec;
+    setup.line = *line;
+    return setup;
 }
 
 std::optional<BusOptions> ParseBusOptions(const QStringList& args, QString& error) {
@@ -120,11 +120,11 @@ std::optional<BusOptions> ParseBusOptions(const QStringList& args, QString& erro
             value = args.at(++i);
         }
         if (name == QLatin1String("--module")) {
-            const auto spec = ParseModuleSpec(value, error);
-            if (!spec) {
+            const auto setup = ParseModuleSetup(value, error);
+            if (!setup) {
                 return std::nullopt;
             }
-            options.modules.push_back(*spec);
+            options.modules.push_back(*setup);
         } else if (name == QLatin1String("--com")) {
             bool ok = false;
             options.comNumber = value.toInt(&ok);
@@ -143,13 +143,13 @@ std::optional<BusOptions> ParseBusOptions(const QStringList& args, QString& erro
     return options;
 }
 
-std::vector<ModuleSpec> DefaultBus() {
+std::vector<ModuleSetup> DefaultBus() {
     // One search at 19200 and 9600 baud with "n,8,1" finds all three. The one-click setup tries
     // 19200 baud first, where only one module listens: two would answer its broadcast at once.
     return {
-        makeSpec("V3238T", 1, "19200,n,8,1", 105),
-        makeSpec("V3165R", 7, "9600,n,8,1", 112),
-        makeSpec("K4210T", 3, "9600,n,8,1", 226),
+        makeSetup("V3238T", 1, "19200,n,8,1", 105),
+        makeSetup("V3165R", 7, "9600,n,8,1", 112),
+        makeSetup("K4210T", 3, "9600,n,8,1", 226),
     };
 }
 

@@ -10,7 +10,7 @@
 
 namespace ktrf::simtool {
 
-struct ModuleSpec {
+struct ModuleSetup {
     std::uint16_t modelCode = 0;
     QString modelName;
     int station = 1;
@@ -22,7 +22,7 @@ struct ModuleSpec {
 };
 
 struct BusOptions {
-    std::vector<ModuleSpec> modules;
+    std::vector<ModuleSetup> modules;
     int comNumber = 0; // 0: the lowest free number from 200 up
     bool help = false;
 };
@@ -31,13 +31,13 @@ struct BusOptions {
 // "V3238T@5,19200,n,8,1" or "K4210T@3,9600,e,8,1,v2.26". The line settings must be one that
 // a module can be set to (a baud-rate and a format code exist for them). nullopt with `error`
 // set otherwise.
-std::optional<ModuleSpec> ParseModuleSpec(const QString& text, QString& error);
+std::optional<ModuleSetup> ParseModuleSetup(const QString& text, QString& error);
 
 // The command line without the program name; nullopt with `error` set on a bad one.
 std::optional<BusOptions> ParseBusOptions(const QStringList& args, QString& error);
 
 // The bus with no --module: three families at their own stations, on two line settings.
-std::vector<ModuleSpec> DefaultBus();
+std::vector<ModuleSetup> DefaultBus();
 
 QString UsageText();
 

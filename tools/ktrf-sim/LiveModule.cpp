@@ -36,10 +36,10 @@ LiveModule::Layout LiveModule::LayoutOf(std::uint16_t modelCode) {
             39, 41, 42, 43, 44, 45, 46, 16, 18, 4,  -1};
 }
 
-LiveModule::LiveModule(const ModuleSpec& spec, std::uint32_t seed)
-    : core(spec.modelCode, spec.station, spec.line), layout_(LayoutOf(spec.modelCode)),
+LiveModule::LiveModule(const ModuleSetup& setup, std::uint32_t seed)
+    : core(setup.modelCode, setup.station, setup.line), layout_(LayoutOf(setup.modelCode)),
       random_(seed) {
-    core.setVersion(spec.version);
+    core.setVersion(setup.version);
     core.setSpecialFrameHandler(testsupport::TakeBroadcastSetting);
     setDefaults();
     syncCommRegisters();

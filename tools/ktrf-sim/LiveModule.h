@@ -17,7 +17,7 @@ class LiveModule {
 public:
     static constexpr std::chrono::milliseconds kAutoTuneTime{5000};
 
-    LiveModule(const ModuleSpec& spec, std::uint32_t seed);
+    LiveModule(const ModuleSetup& setup, std::uint32_t seed);
 
     testsupport::ModbusSlaveCore core;
 

@@ -78,13 +78,13 @@ int run(const ktrf::simtool::BusOptions& options) {
 
     ktrf::simtool::SimBus bus;
     std::uint32_t seed = 1;
-    for (const auto& spec : options.modules) {
-        bus.add(std::make_unique<ktrf::simtool::LiveModule>(spec, seed++ * 7919U));
+    for (const auto& setup : options.modules) {
+        bus.add(std::make_unique<ktrf::simtool::LiveModule>(setup, seed++ * 7919U));
     }
 
     say(entry);
-    for (const auto& spec : options.modules) {
-        say(QStringLiteral("  %1").arg(spec.describe()));
+    for (const auto& setup : options.modules) {
+        say(QStringLiteral("  %1").arg(setup.describe()));
     }
     say(QStringLiteral("Modules on %1 (%2, link %3). Stop with Ctrl+C.")
             .arg(entry, pty.slavePath(), link.path()));
