@@ -1,6 +1,7 @@
 #include "search/FormErr.h"
 
 #include "common/SharedState.h"
+#include "search/LoadedWindow.h"
 #include "search/SearchFiles.h"
 
 #include <QCloseEvent>
@@ -10,7 +11,7 @@
 namespace ktrf {
 
 namespace {
-FormErr* g_loaded = nullptr;
+LoadedWindow<FormErr> g_loaded;
 }
 
 FormErr::FormErr() : QWidget(nullptr, Qt::Dialog) {
@@ -35,9 +36,7 @@ FormErr::FormErr() : QWidget(nullptr, Qt::Dialog) {
 }
 
 FormErr::~FormErr() {
-    if (g_loaded == this) {
-        g_loaded = nullptr;
-    }
+    g_loaded.forget(this);
 }
 
 void FormErr::Form_Load() {
@@ -46,21 +45,16 @@ void FormErr::Form_Load() {
 }
 
 FormErr* FormErr::Instance() {
-    if (g_loaded == nullptr) {
-        g_loaded = new FormErr();
-    }
-    return g_loaded;
+    return g_loaded.getOrLoad([] { return new FormErr(); });
 }
 
 FormErr* FormErr::Loaded() {
-    return g_loaded;
+    return g_loaded.get();
 }
 
 FormErr* FormErr::Show() {
     FormErr* form = Instance();
-    form->show();
-    form->raise();
-    form->activateWindow();
+    ShowInFront(form);
     return form;
 }
 
@@ -71,9 +65,7 @@ void FormErr::Command1_Click() {
 void FormErr::closeEvent(QCloseEvent* event) {
     // Unloaded from here on: the next use loads a new window, while this one is deleted once
     // control is back in the event loop.
-    if (g_loaded == this) {
-        g_loaded = nullptr;
-    }
+    g_loaded.forget(this);
     event->accept();
 }
 

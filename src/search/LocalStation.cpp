@@ -1,6 +1,7 @@
 #include "search/LocalStation.h"
 
 #include "common/SharedState.h"
+#include "search/LoadedWindow.h"
 #include "search/SearchFiles.h"
 
 #include <QCheckBox>
@@ -13,7 +14,7 @@
 namespace ktrf {
 
 namespace {
-LocalStation* g_loaded = nullptr;
+LoadedWindow<LocalStation> g_loaded;
 constexpr int kColumns = 15;
 
 bool StationBit(int i) {
@@ -68,21 +69,17 @@ LocalStation::LocalStation(QWidget* opener) : ChainedWindow(opener) {
 }
 
 LocalStation::~LocalStation() {
-    if (g_loaded == this) {
-        g_loaded = nullptr;
-    }
+    g_loaded.forget(this);
 }
 
 LocalStation* LocalStation::Show(QWidget* opener) {
-    if (g_loaded == nullptr) {
-        g_loaded = new LocalStation(opener);
-    }
-    g_loaded->showAboveOpener();
-    return g_loaded;
+    LocalStation* window = g_loaded.getOrLoad([opener] { return new LocalStation(opener); });
+    window->showAboveOpener();
+    return window;
 }
 
 LocalStation* LocalStation::Loaded() {
-    return g_loaded;
+    return g_loaded.get();
 }
 
 void LocalStation::Form_Load() {
@@ -127,9 +124,7 @@ void LocalStation::OK_Click() {
 }
 
 void LocalStation::Form_QueryUnload() {
-    if (g_loaded == this) {
-        g_loaded = nullptr;
-    }
+    g_loaded.forget(this);
     ChainedWindow::Form_QueryUnload();
 }
 

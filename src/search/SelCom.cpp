@@ -4,6 +4,7 @@
 #include "engine/PortList.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Services.h"
+#include "search/LoadedWindow.h"
 #include "search/StartupFlow.h"
 
 #include <QCloseEvent>
@@ -16,7 +17,7 @@
 namespace ktrf {
 
 namespace {
-SelCom* g_loaded = nullptr;
+LoadedWindow<SelCom> g_loaded;
 }
 
 SelCom::SelCom() : QWidget(nullptr) {
@@ -58,23 +59,17 @@ SelCom::SelCom() : QWidget(nullptr) {
 }
 
 SelCom::~SelCom() {
-    if (g_loaded == this) {
-        g_loaded = nullptr;
-    }
+    g_loaded.forget(this);
 }
 
 SelCom* SelCom::Show() {
-    if (g_loaded == nullptr) {
-        g_loaded = new SelCom();
-    }
-    g_loaded->show();
-    g_loaded->raise();
-    g_loaded->activateWindow();
-    return g_loaded;
+    SelCom* window = g_loaded.getOrLoad([] { return new SelCom(); });
+    ShowInFront(window);
+    return window;
 }
 
 SelCom* SelCom::Loaded() {
-    return g_loaded;
+    return g_loaded.get();
 }
 
 void SelCom::Form_Load() {
@@ -105,9 +100,7 @@ void SelCom::Command2_Click() {
 }
 
 void SelCom::closeEvent(QCloseEvent* event) {
-    if (g_loaded == this) {
-        g_loaded = nullptr;
-    }
+    g_loaded.forget(this);
     event->accept();
     if (!handedOver_) {
         platform::services().programEnd->endProgram();

@@ -1,6 +1,7 @@
 #include "search/SerialPortSettings.h"
 
 #include "common/SharedState.h"
+#include "search/LoadedWindow.h"
 #include "search/LocalStation.h"
 #include "search/SearchFiles.h"
 
@@ -15,7 +16,7 @@
 namespace ktrf {
 
 namespace {
-SerialPortSettings* g_loaded = nullptr;
+LoadedWindow<SerialPortSettings> g_loaded;
 
 struct Caption {
     const char16_t* chinese;
@@ -88,21 +89,18 @@ SerialPortSettings::SerialPortSettings(QWidget* opener) : ChainedWindow(opener) 
 }
 
 SerialPortSettings::~SerialPortSettings() {
-    if (g_loaded == this) {
-        g_loaded = nullptr;
-    }
+    g_loaded.forget(this);
 }
 
 SerialPortSettings* SerialPortSettings::Show(QWidget* opener) {
-    if (g_loaded == nullptr) {
-        g_loaded = new SerialPortSettings(opener);
-    }
-    g_loaded->showAboveOpener();
-    return g_loaded;
+    SerialPortSettings* window =
+        g_loaded.getOrLoad([opener] { return new SerialPortSettings(opener); });
+    window->showAboveOpener();
+    return window;
 }
 
 SerialPortSettings* SerialPortSettings::Loaded() {
-    return g_loaded;
+    return g_loaded.get();
 }
 
 void SerialPortSettings::Form_Load() {
@@ -153,9 +151,7 @@ void SerialPortSettings::CommandFW_Click() {
 }
 
 void SerialPortSettings::Form_QueryUnload() {
-    if (g_loaded == this) {
-        g_loaded = nullptr;
-    }
+    g_loaded.forget(this);
     ChainedWindow::Form_QueryUnload();
 }
 

@@ -3,6 +3,7 @@
 #include "common/SharedState.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Services.h"
+#include "search/LoadedWindow.h"
 #include "search/Pictures.h"
 #include "search/SearchFiles.h"
 #include "search/SelCom.h"
@@ -15,7 +16,7 @@
 namespace ktrf {
 
 namespace {
-frmStart* g_loaded = nullptr;
+LoadedWindow<frmStart> g_loaded;
 
 // Geometry in pixels (twips / 15).
 constexpr QSize kFlag(150, 100);
@@ -90,23 +91,17 @@ frmStart::frmStart() : QWidget(nullptr) {
 }
 
 frmStart::~frmStart() {
-    if (g_loaded == this) {
-        g_loaded = nullptr;
-    }
+    g_loaded.forget(this);
 }
 
 frmStart* frmStart::Show() {
-    if (g_loaded == nullptr) {
-        g_loaded = new frmStart();
-    }
-    g_loaded->show();
-    g_loaded->raise();
-    g_loaded->activateWindow();
-    return g_loaded;
+    frmStart* window = g_loaded.getOrLoad([] { return new frmStart(); });
+    ShowInFront(window);
+    return window;
 }
 
 frmStart* frmStart::Loaded() {
-    return g_loaded;
+    return g_loaded.get();
 }
 
 void frmStart::imgLogo_Click(int Index) {
@@ -123,9 +118,7 @@ void frmStart::imgLogo_Click(int Index) {
 }
 
 void frmStart::closeEvent(QCloseEvent* event) {
-    if (g_loaded == this) {
-        g_loaded = nullptr;
-    }
+    g_loaded.forget(this);
     event->accept();
     if (!handedOver_) {
         platform::services().programEnd->endProgram();
