@@ -7,6 +7,7 @@
 
 #include "common/SharedState.h"
 #include "engine/TxComm.h"
+#include "panels/ModelCatalogue.h"
 #include "platform/MessageBox.h"
 #include "platform/PortQuery.h"
 #include "platform/SerialControl.h"
@@ -247,13 +248,9 @@ int main(int argc, char** argv) {
 
     PtyModule module(master);
 
-    // A V3238 panel's range and polling flags.
-    DRegStart = 20;
-    DRegEnd = 99;
-    MRegStart = 64;
-    MRegEnd = 79;
-    std::fill(DMonitor.begin(), DMonitor.begin() + 100, true);
-    std::fill(MMonitor.begin(), MMonitor.begin() + 80, true);
+    // A V3238 panel's range and polling flags, as the search window sets them.
+    SetRegRange(QStringLiteral("V3238T"));
+    InitMonitorFlags();
 
     int answered = 0;
     auto engine = std::make_unique<TxComm>();

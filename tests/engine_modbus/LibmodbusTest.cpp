@@ -3,6 +3,7 @@
 
 #include "common/SharedState.h"
 #include "engine/TxComm.h"
+#include "panels/ModelCatalogue.h"
 #include "platform/Services.h"
 #include "support/PtyPort.h"
 
@@ -140,13 +141,9 @@ TEST_F(AgainstLibmodbus, PollsAndDownloadsInRealTime) {
     });
     server->start();
 
-    // A panel's range and flags for a V3238.
-    DRegStart = 20;
-    DRegEnd = 99;
-    MRegStart = 64;
-    MRegEnd = 79;
-    std::fill(DMonitor.begin(), DMonitor.begin() + 100, true);
-    std::fill(MMonitor.begin(), MMonitor.begin() + 80, true);
+    // A V3238 panel's range and polling flags, as the search window sets them.
+    SetRegRange(QStringLiteral("V3238T"));
+    InitMonitorFlags();
     engine = std::make_unique<TxComm>();
     QString name = ComName, settings = QStringLiteral("19200,n,8,1"),
             interval = QStringLiteral("100"), address = QStringLiteral("1");
