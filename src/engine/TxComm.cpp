@@ -1,5 +1,6 @@
 #include "engine/TxComm.h"
 
+#include "common/HandlerDepth.h"
 #include "common/SharedState.h"
 #include "common/StringHelpers.h"
 #include "engine/CommandTimer.h"
@@ -54,14 +55,6 @@ void RestoreOldSettings(int row) {
     ForgetOldSettings();
 }
 
-struct Depth {
-    explicit Depth(int& d) : depth(d) { ++depth; }
-    ~Depth() { --depth; }
-    Depth(const Depth&) = delete;
-    Depth& operator=(const Depth&) = delete;
-    int& depth;
-};
-
 TxComm* g_window = nullptr;
 
 } // namespace
@@ -90,7 +83,7 @@ bool TxComm::StartComm(QString& comName, QString& comSettings, QString& commandT
     if (unloaded_) {
         return false;
     }
-    const Depth depth(startDepth_);
+    const HandlerDepth depth(startDepth_);
     const unsigned stops = stopCount_;
     const bool ok = link_.StartComm(comName, comSettings, commandTT, deviceAddress);
     // StartComm let the message loop run: a stop or an unload that came meanwhile wins, and
@@ -161,7 +154,7 @@ void TxComm::Timer1_Timer() {
         Timer1.idleUntil(CommandEarliestDue());
         return;
     }
-    const Depth depth(tickDepth_);
+    const HandlerDepth depth(tickDepth_);
     CommState = 0;
     Step();
 }
@@ -386,7 +379,7 @@ void TxComm::SendFrame() {
 }
 
 void TxComm::MSCommZ_OnComm() {
-    const Depth depth(commDepth_);
+    const HandlerDepth depth(commDepth_);
     const int event = MSCommZ.commEvent();
     const QByteArray block = link_.TakeBlock();
     if (unloaded_) {

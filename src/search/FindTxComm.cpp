@@ -2,6 +2,7 @@
 
 #include "common/ByteOrder.h"
 #include "common/Crc16.h"
+#include "common/HandlerDepth.h"
 #include "common/SharedState.h"
 #include "engine/RtuFrames.h"
 #include "platform/Services.h"
@@ -98,7 +99,7 @@ void FindTxComm::Timer1_Timer() {
     if (ended_) {
         return;
     }
-    Depth depth(depth_);
+    const HandlerDepth depth(depth_);
     form_.Label3->setText(QString::number(FindStep));
     if (SearchStop) {
         FindStep = 255;
@@ -233,7 +234,7 @@ void FindTxComm::EndSearch() {
     if (ended_) {
         return;
     }
-    Depth depth(depth_);
+    const HandlerDepth depth(depth_);
     ended_ = true;
     Timer1.setEnabled(false);
     StopComm();
@@ -255,7 +256,7 @@ void FindTxComm::MSCommZ_OnComm() {
     if (ended_) {
         return;
     }
-    Depth depth(depth_);
+    const HandlerDepth depth(depth_);
     const int event = MSCommZ.commEvent();
     const QByteArray block = link_.TakeBlock();
     if (event != platform::SerialControl::comEvReceive || CommState != 4) {

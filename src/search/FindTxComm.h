@@ -86,14 +86,6 @@ private:
     // The next station of the partial range after `from` (a bit index), or 255 for none.
     static int NextMarkedStation(int from);
 
-    struct Depth {
-        explicit Depth(int& d) : d_(d) { ++d_; }
-        ~Depth() { --d_; }
-        Depth(const Depth&) = delete;
-        Depth& operator=(const Depth&) = delete;
-        int& d_;
-    };
-
     FormFind& form_;
     SerialLink link_;
     int depth_ = 0;
