@@ -1,5 +1,6 @@
 #include "platform/Services.h"
 
+#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
 #include "platform/PerfCounter.h"
@@ -34,8 +35,9 @@ void installSystemServices() {
     static QtTimerFactory timers;
     static QtSerialDeviceFactory serial;
     static SystemPortQuery ports;
-    installServices(
-        Services{&counter, &priority, &programDir, &boxes, &loop, &end, &timers, &serial, &ports});
+    static SystemFileDialogs fileDialogs;
+    installServices(Services{&counter, &priority, &programDir, &boxes, &loop, &end, &timers,
+                             &serial, &ports, &fileDialogs});
 }
 
 void DoEvents() {
@@ -44,6 +46,14 @@ void DoEvents() {
 
 void ShowMessage(const QString& text, const QString& title, bool critical) {
     g_services.messageBoxes->show({text, title, critical ? MsgIcon::Critical : MsgIcon::None});
+}
+
+QString AskFileName(bool save, const QString& filter, const QString& defaultSuffix) {
+    FileDialogRequest request;
+    request.mode = save ? FileDialogMode::Save : FileDialogMode::Open;
+    request.filter = filter;
+    request.defaultSuffix = defaultSuffix;
+    return g_services.fileDialogs->ask(request);
 }
 
 } // namespace ktrf::platform

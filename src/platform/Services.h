@@ -13,6 +13,7 @@ class ProgramEnd;
 class TimerFactory;
 class SerialDeviceFactory;
 class PortQuery;
+class FileDialogs;
 
 // The platform services the windows and engines use. One set is installed for the run:
 // the system's in the program, simulated ones in tests.
@@ -26,6 +27,7 @@ struct Services {
     TimerFactory* timers = nullptr;
     SerialDeviceFactory* serial = nullptr;
     PortQuery* ports = nullptr;
+    FileDialogs* fileDialogs = nullptr;
 };
 
 const Services& services();
@@ -36,5 +38,7 @@ void installSystemServices();
 // Shorthands for the calls the windows make most.
 void DoEvents();
 void ShowMessage(const QString& text, const QString& title, bool critical);
+// Shows the open or save dialog; an empty result means cancelled.
+QString AskFileName(bool save, const QString& filter, const QString& defaultSuffix);
 
 } // namespace ktrf::platform

@@ -1,3 +1,4 @@
+#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageLoop.h"
 #include "platform/PerfCounter.h"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QWidget>
 #include <chrono>
@@ -39,6 +41,30 @@ void SystemMessageBoxes::show(const MsgBoxRequest& request) {
                     request.title.isEmpty() ? QString::fromLatin1(kDefaultTitle) : request.title,
                     request.text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
+}
+
+QString SystemFileDialogs::ask(const FileDialogRequest& request) {
+    // "(*.ini) |*.ini" reads to Qt as "(*.ini) (*.ini)": the description, then the pattern.
+    QString filter = request.filter;
+    const qsizetype bar = filter.indexOf(QLatin1Char('|'));
+    if (bar >= 0) {
+        filter = filter.left(bar).trimmed() + QStringLiteral(" (") + filter.mid(bar + 1).trimmed() +
+                 QLatin1Char(')');
+    }
+    QFileDialog dialog(QApplication::activeWindow(), QString(), QString(), filter);
+    dialog.setAcceptMode(request.mode == FileDialogMode::Save ? QFileDialog::AcceptSave
+                                                              : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.mode == FileDialogMode::Save ? QFileDialog::AnyFile
+                                                            : QFileDialog::ExistingFile);
+    // Qt asks before overwriting an existing file and adds the suffix to a bare name.
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.fileName.isEmpty()) {
+        dialog.selectFile(request.fileName);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
 }
 
 void SystemMessageLoop::doEvents() {

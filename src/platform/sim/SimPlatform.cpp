@@ -9,11 +9,24 @@ void ScriptedMessageBoxes::show(const MsgBoxRequest& request) {
     }
 }
 
+QString ScriptedFileDialogs::ask(const FileDialogRequest& request) {
+    asked.push_back(request);
+    if (whileOpen) {
+        whileOpen(request);
+    }
+    if (answers.empty()) {
+        return {};
+    }
+    QString answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+}
+
 SimPlatform::SimPlatform() : previous_(services()) {
     line.addPort(1);
     ports.deviceNames << QStringLiteral("Simulated RS-485 adapter (COM1)");
     installServices(Services{&clock, &priority, &programDir, &boxes, &clock, &programEnd, &clock,
-                             &line, &ports});
+                             &line, &ports, &fileDialogs});
 }
 
 SimPlatform::~SimPlatform() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/PortQuery.h"
 #include "platform/ProcessPriority.h"
@@ -23,6 +24,16 @@ public:
     void show(const MsgBoxRequest& request) override;
     std::vector<MsgBoxRequest> shown;
     std::function<void(const MsgBoxRequest&)> whileOpen;
+};
+
+// File dialogs that answer from a script: each call takes the next answer (empty = cancelled;
+// none left = cancelled) and records the request. A hook may act while the dialog "is open".
+class ScriptedFileDialogs final : public FileDialogs {
+public:
+    QString ask(const FileDialogRequest& request) override;
+    std::vector<FileDialogRequest> asked;
+    std::vector<QString> answers;
+    std::function<void(const FileDialogRequest&)> whileOpen;
 };
 
 class SimPortQuery final : public PortQuery {
@@ -66,6 +77,7 @@ public:
     SimClock clock;
     SimSerialLine line{clock};
     ScriptedMessageBoxes boxes;
+    ScriptedFileDialogs fileDialogs;
     SimPortQuery ports;
     SimProcessPriority priority;
     SimProgramDir programDir;
