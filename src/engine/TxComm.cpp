@@ -379,6 +379,9 @@ void TxComm::ReopenAtNewSettings() {
 }
 
 void TxComm::Send(const RtuRequest& request) {
+    if (request.frame.isEmpty()) {
+        return; // a block that fits no frame goes nowhere
+    }
     TxBuf = request.frame;
     MSCommZ.setRThreshold(request.threshold);
     SendTxBuf();
