@@ -3,6 +3,8 @@
 #include "platform/PortQuery.h"
 #include "platform/Services.h"
 
+#include <sys/file.h>
+
 namespace ktrf::platform {
 
 QtSerialDevice::QtSerialDevice() {
@@ -52,6 +54,12 @@ bool QtSerialDevice::open(int port, const LineSettings& settings) {
     port_.setPortName(path);
     pseudoTerminal_ = path.startsWith(QLatin1String("/dev/pts/"));
     if (!port_.open(QIODevice::ReadWrite)) {
+        return false;
+    }
+    // Qt's lock file keeps out programs that use lock files; serial tools that take an
+    // exclusive flock instead (and root, which Qt's check lets through) are kept out here.
+    if (::flock(static_cast<int>(port_.handle()), LOCK_EX | LOCK_NB) != 0) {
+        port_.close();
         return false;
     }
     if (!applySettings(settings)) {

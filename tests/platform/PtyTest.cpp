@@ -7,7 +7,9 @@
 
 #include <QElapsedTimer>
 #include <QSerialPort>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace ktrf {
@@ -86,6 +88,30 @@ TEST_F(PtyTest, APortHeldOpenElsewhereFailsTheBusyProbe) {
     pty.shown.clear();
     EXPECT_TRUE(link.StartComm(name, settings, tt, addr));
     EXPECT_TRUE(pty.shown.empty());
+}
+
+// Serial tools commonly take an exclusive flock on the device rather than Qt's lock file; a
+// port so held is in use, even for a program running as root.
+TEST_F(PtyTest, APortLockedWithFlockElsewhereIsInUse) {
+    const int holder = ::open(slavePath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    platform::SerialControl control;
+    SerialLink link(control);
+    QString name = entry(), settings = "9600,n,8,1", tt = "400", addr = "1";
+    EXPECT_FALSE(link.StartComm(name, settings, tt, addr));
+    ASSERT_EQ(pty.shown.size(), 1U);
+    EXPECT_EQ(pty.shown[0], SerialLink::StageMessage(5));
+    ::close(holder);
+    pty.shown.clear();
+    EXPECT_TRUE(link.StartComm(name, settings, tt, addr));
+    EXPECT_TRUE(pty.shown.empty());
+    // And while this program holds the port, another flock on it fails.
+    const int other = ::open(slavePath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ::close(other);
+    link.StopComm();
 }
 
 } // namespace
