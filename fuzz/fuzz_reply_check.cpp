@@ -54,13 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ReplyVerdict v = JudgeReply(c, block);
     const std::size_t stored = v.registers.size() + v.coils.size();
     Check(v.start + stored <= 65536U);
-    const bool awaited = c.receiveEvent && c.commState == 4;
+    // While a communication change waits, any block is its answer; otherwise only a block
+    // that comes while a reply is awaited counts.
+    const bool change = c.receiveEvent && c.commStep == 5;
+    const bool awaited = c.receiveEvent && !change && c.commState == 4;
+    Check((v.outcome == ReplyVerdict::ChangeAnswer) == change);
     switch (v.outcome) {
     case ReplyVerdict::Dropped:
         Check(!awaited);
         Check(stored == 0);
         break;
     case ReplyVerdict::ChangeAnswer:
+        Check(stored == 0);
+        break;
     case ReplyVerdict::Rejected:
         Check(awaited);
         Check(stored == 0);
@@ -89,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         for (std::size_t k = 0; k < v.coils.size(); ++k) {
             Check(c.txFunc == 0x01);
-            const auto byte = static_cast<std::uint8_t>(block.at(static_cast<qsizetype>(3 + k / 8)));
+            const auto byte =
+                static_cast<std::uint8_t>(block.at(static_cast<qsizetype>(3 + k / 8)));
             Check(v.coils[k] == (((byte >> (k % 8)) & 1) != 0));
         }
         break;

@@ -3,6 +3,7 @@
 #include "platform/PortQuery.h"
 #include "platform/Services.h"
 
+#include <poll.h>
 #include <sys/file.h>
 
 namespace ktrf::platform {
@@ -13,6 +14,21 @@ QtSerialDevice::QtSerialDevice() {
             onBytesArrived();
         }
     });
+    QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
+        if (e != QSerialPort::NoError && port_.isOpen() && DeviceGone()) {
+            // A device that went away reports hang-ups and write errors thousands of times a
+            // second; closed, it costs nothing, and every later write fails at once.
+            port_.close();
+        }
+    });
+}
+
+bool QtSerialDevice::DeviceGone() {
+    if (port_.error() == QSerialPort::ResourceError) {
+        return true;
+    }
+    pollfd p{static_cast<int>(port_.handle()), POLLIN | POLLOUT, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 bool QtSerialDevice::applySettings(const LineSettings& s) {
