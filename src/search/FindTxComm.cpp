@@ -166,10 +166,7 @@ void FindTxComm::Timer1_Timer() {
                 FindStation = 0;
                 FindStep = 60;
             } else {
-                FormErr* err = FormErr::Show();
-                err->Label1->setText(Language == 0 ? QStringLiteral("串口启动失败")
-                                                   : QStringLiteral("Serial port startup failed"));
-                FindStep = 255;
+                ReportPortFailure();
             }
             return;
         }
@@ -177,6 +174,12 @@ void FindTxComm::Timer1_Timer() {
             FindStep = 61;
             return;
         case 61:
+            // The device went away under the search (the serial control closed the port):
+            // the remaining stations cannot be asked.
+            if (!MSCommZ.portOpen()) {
+                ReportPortFailure();
+                return;
+            }
             if (PollStation()) {
                 return;
             }
@@ -191,6 +194,13 @@ void FindTxComm::Timer1_Timer() {
             return;
         }
     }
+}
+
+void FindTxComm::ReportPortFailure() {
+    FormErr* err = FormErr::Show();
+    err->Label1->setText(Language == 0 ? QStringLiteral("串口启动失败")
+                                       : QStringLiteral("Serial port startup failed"));
+    FindStep = 255;
 }
 
 int FindTxComm::NextMarkedStation(int from) {

@@ -84,6 +84,8 @@ public:
 private:
     // Polls the next station of the pass; false when the pass is over.
     bool PollStation();
+    // Shows the port failure and has the search end at its next tick.
+    void ReportPortFailure();
     void AdvanceProgress();
     // The next station of the partial range after `from` (a bit index), or 255 for none.
     static int NextMarkedStation(int from);
