@@ -10,6 +10,7 @@
 #include "platform/FileDialog.h"
 #include "platform/Services.h"
 #include "search/FormFind.h"
+#include "search/LoadedWindow.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -326,13 +327,13 @@ void PanelWindow::CommandExit_Click() {
 }
 
 void PanelWindow::closeEvent(QCloseEvent* event) {
-    // The window goes by Unload, which hides it; a disabled window (a download under way)
-    // takes no close request, as it takes no click.
-    event->ignore();
-    if (closed_ || !isEnabled()) {
+    // A disabled window (a download under way) takes no close request, as it takes no click.
+    if (!closed_ && !isEnabled()) {
+        event->ignore();
         return;
     }
     Unload();
+    event->accept();
 }
 
 void PanelWindow::Unload() {
@@ -350,7 +351,7 @@ void PanelWindow::Unload() {
     UnloadTxComm();
     platform::DoEvents();
     if (FormFind* search = FormFind::Loaded()) {
-        search->show();
+        ShowInFront(search);
     }
     platform::DoEvents();
 }
