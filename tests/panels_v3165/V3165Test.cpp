@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
@@ -173,6 +174,38 @@ TEST_F(V3165Window, OpensForBothModelsWithTheirInputListAndColdJunctionGroup) {
         }
         EXPECT_EQ(PIDChSel, 0);
         EXPECT_EQ(ALMChSel, 0);
+    }
+}
+
+// Captions switch to English only with Language 1; those kept in both languages stay.
+TEST_F(V3165Window, CaptionsAreEnglishOnlyWithLanguageOne) {
+    const struct {
+        const char* array;
+        int index;
+        const char* zh;
+        const char* en;
+    } captions[] = {
+        {"Label18", 1, "通信看门狗(S)", "Watchdog time(S)"},
+        {"Label18", 2, "(超时未正确通信将关闭所有输出并报警)",
+         "Alarm and output cutoff on communication timeout failure."},
+        {"Label19", 1, "LBA判别时间(S)", "LBA time(S)"},
+        {"Label12", 3, "外控启动(掉电不保持)", "Ex Start(Power off reset)"},
+        {"Label7", 0, "SV1(℃):", "SV1(℃):"},
+        {"OutputTerminal", 0, "OUT", "OUT"},
+    };
+    for (const int language : {0, 1, 2}) {
+        SCOPED_TRACE(language);
+        TearDown();
+        SetUp();
+        Language = static_cast<std::int16_t>(language);
+        AddModule();
+        ASSERT_NE(Open(), nullptr);
+        for (const auto& c : captions) {
+            EXPECT_EQ(panel->Get<QLabel>(c.array, c.index)->text(),
+                      QString::fromUtf8(language == 1 ? c.en : c.zh));
+        }
+        EXPECT_EQ(panel->Get<QPushButton>("CommandExit")->text(),
+                  QString::fromUtf8(language == 1 ? "return" : "返回"));
     }
 }
 
