@@ -346,6 +346,27 @@ TEST_F(V3165Window, ASwitchClickWhileARequestIsPendingDoesNothing) {
     EXPECT_TRUE(CoilWrites(from).size() == 1);
 }
 
+// A write the module does not answer is not sent again; the poll brings the module's state
+// back into the image, and the picture follows at the next full repaint.
+TEST_F(V3165Window, AnUnansweredSwitchWriteIsNotRepeated) {
+    AddModule();
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(UntilReady());
+    const std::size_t from = sim.line.sent().size();
+    module->misbehave(testsupport::SimModule::Fault::Silent, 1);
+    panel->PID_MRegCommBox_Click(0);
+    ASSERT_TRUE(UntilIdle());
+    sim.clock.advanceMs(5000);
+    ASSERT_FALSE(panel->closed());
+    EXPECT_EQ(CoilWrites(from), (std::vector<std::pair<int, bool>>{{64, true}}));
+    EXPECT_FALSE(module->core.coil(64));
+    EXPECT_FALSE(MReg[64]);
+    EXPECT_TRUE(Shown("Image_k1Out_ON"));
+    panel->KwSetCHsel_Click(0);
+    EXPECT_FALSE(Shown("Image_k1Out_ON"));
+    EXPECT_TRUE(Shown("Image_k1Out_OFF"));
+}
+
 TEST_F(V3165Window, DownloadWritesEveryPagesValuesToTheModule) {
     AddModule();
     ASSERT_NE(Open(), nullptr);
