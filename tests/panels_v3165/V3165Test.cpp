@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -318,6 +319,35 @@ TEST_F(V3165Window, ASwitchClickWritesTheSelectedChannelsCoilAtOnce) {
         EXPECT_FALSE(module->core.coil(c.coil));
         EXPECT_TRUE(Shown(c.offPicture));
     }
+}
+
+// What the user clicks on the diagram is the click area, not a picture or caption under it,
+// and a mouse click there switches the coil.
+TEST_F(V3165Window, TheClickAreasLieOnTopAndTakeTheMouse) {
+    AddModule();
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(UntilReady());
+    QWidget* frame = panel->Control("Frame_Out");
+    for (int area = 0; area < V3165::kSwitches; ++area) {
+        SCOPED_TRACE(area);
+        QWidget* target = panel->Control("PID_MRegCommBox", area);
+        const QRect r = target->geometry();
+        for (const QPoint p :
+             {r.center(), r.topLeft() + QPoint(1, 1), r.bottomRight() - QPoint(1, 1)}) {
+            EXPECT_EQ(frame->childAt(p), target);
+        }
+    }
+    QWidget* enable = panel->Control("PID_MRegCommBox", 0);
+    const QPoint at = enable->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, enable->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, enable->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(enable, &press);
+    QCoreApplication::sendEvent(enable, &release);
+    EXPECT_EQ(CommStep, 20);
+    EXPECT_EQ(CoilAddr, 64);
+    EXPECT_TRUE(Shown("Image_k1Out_ON"));
 }
 
 TEST_F(V3165Window, ASwitchClickWhileARequestIsPendingDoesNothing) {
