@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -469,6 +470,40 @@ TEST_F(V3165Window, OpenThenDownloadSendsTheFilesSwitchSettings) {
     panel->CommandSaveDown_Click(1);
     ASSERT_TRUE(UntilIdle());
     EXPECT_FALSE(module->core.coil(64));
+}
+
+} // namespace
+} // namespace ktrf
+
+namespace ktrf {
+namespace {
+
+// Pictures of the window for a person to look at, both models in both languages. Runs only
+// when KTRF_SCREENSHOT_DIR names a folder to write them to, for example
+// KTRF_SCREENSHOT_DIR=/tmp/shots xvfb-run -a build/tests/test_panels_v3165
+// --gtest_filter='*Screenshots*'
+TEST_F(V3165Window, Screenshots) {
+    const QString dir = qEnvironmentVariable("KTRF_SCREENSHOT_DIR");
+    if (dir.isEmpty()) {
+        GTEST_SKIP() << "KTRF_SCREENSHOT_DIR is not set";
+    }
+    QDir().mkpath(dir);
+    for (const char* model : {"V3165T", "V3165R"}) {
+        for (const int language : {0, 1}) {
+            TearDown();
+            SetUp();
+            Language = static_cast<std::int16_t>(language);
+            AddModule(model);
+            module->core.setReg(10, 253);
+            module->core.setReg(48, model[5] == 'R' ? 32 : 0);
+            module->core.setCoil(64, true);
+            module->core.setCoil(24, true);
+            ASSERT_NE(Open(), nullptr);
+            ASSERT_TRUE(UntilReady());
+            const QString path = QStringLiteral("%1/%2-%3.png").arg(dir).arg(model).arg(language);
+            ASSERT_TRUE(panel->grab().save(path));
+        }
+    }
 }
 
 } // namespace
