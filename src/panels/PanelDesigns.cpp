@@ -1,5 +1,7 @@
 #include "panels/PanelDesigns.h"
 
+#include "panels/v3165/V3165Design.h"
+
 #include <array>
 
 namespace ktrf {
@@ -7,7 +9,9 @@ namespace ktrf {
 namespace {
 
 // One line per window: {&kXxxDesign, kXxxCounts},
-constexpr std::array<RegisteredDesign, 0> kDesigns{};
+const std::array<RegisteredDesign, 1> kDesigns{{
+    {&V3165Design(), kV3165Counts},
+}};
 
 } // namespace
 
