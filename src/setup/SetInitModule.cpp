@@ -97,7 +97,6 @@ SetInitModule::SetInitModule(QWidget* opener)
 
     CommandOK = new QPushButton(this);
     CommandOK->setObjectName(QStringLiteral("CommandOK"));
-    CommandOK->setDefault(true);
     CommandCanle = new QPushButton(this);
     CommandCanle->setObjectName(QStringLiteral("CommandCanle"));
 
@@ -132,6 +131,9 @@ SetInitModule::SetInitModule(QWidget* opener)
 
     Form_Load();
     Timer1.setInterval(kTickMs);
+    // The station is what the user came to type.
+    Text1->selectAll();
+    Text1->setFocus();
     CommandOK->setMinimumWidth(std::max(110, CommandOK->sizeHint().width()));
     CommandCanle->setMinimumWidth(CommandOK->minimumWidth());
     setFixedSize(sizeHint());
