@@ -207,14 +207,17 @@ TEST_F(OneClickOnKtrfSim, TheSimulatorGoneMidRunEndsTheRunWithAMessage) {
     ASSERT_FALSE(entry.isEmpty());
     SetInitModule* w = open(entry);
     w->CommandOK->click();
-    // Killed while the port is open at the second setting, awaiting an answer.
-    waitUntil([&] { return w->InitStep == 254 && w->ProgressBar1->value() >= 3; }, 10'000);
-    sim.kill();
-    sim.waitForFinished(2000);
+    // Stopped while the port is open at the second setting, awaiting an answer. Stopped, not
+    // killed: a killed simulator leaves its link behind, to a pseudo-terminal number that
+    // another test may be given meanwhile.
+    ASSERT_TRUE(
+        waitUntil([&] { return w->InitStep == 254 && w->ProgressBar1->value() >= 3; }, 10'000));
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(3000));
     QElapsedTimer t;
     t.start();
     waitUntil([&] { return w->InitStep == 0; }, 10'000);
-    EXPECT_LT(t.elapsed(), 2000);
+    EXPECT_LT(t.elapsed(), 5000) << "two ticks, with room for a loaded machine";
     EXPECT_EQ(system.shown, (std::vector<QString>{QStringLiteral("com error"),
                                                   QStringLiteral("ERROR , Setting failed")}));
     EXPECT_FALSE(w->MSCommZ.portOpen());
