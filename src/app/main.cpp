@@ -3,6 +3,7 @@
 #include "search/FormFind.h"
 #include "search/StartupFlow.h"
 #include "search/frmStart.h"
+#include "setup/SetInitModule.h"
 
 #include <QApplication>
 #include <memory>
@@ -22,6 +23,8 @@ int main(int argc, char* argv[]) {
         searchWindow = std::make_unique<ktrf::FormFind>();
         searchWindow->show();
     };
+
+    ktrf::ShowSetInitModule = [](QWidget* opener) { ktrf::SetInitModule::Show(opener); };
 
     ktrf::frmStart::Show();
     return QApplication::exec();

@@ -127,6 +127,67 @@ void SerialLink::StopComm() {
     }
 }
 
+bool SerialLink::StartCommUnchecked(const QString& comName, const QString& comSettings,
+                                    const QString& commandTT, QString& deviceAddress) {
+    bool openedHere = false;
+    try {
+        const auto port = ComPortNumber(comName);
+        if (!port) {
+            return false;
+        }
+        control_.setCommPort(*port);
+        control_.setSettings(comSettings);
+
+        control_.setPortOpen(true);
+        platform::DoEvents();
+        control_.setPortOpen(false);
+        platform::DoEvents();
+
+        control_.setDTREnable(false);
+        control_.setEOFEnable(false);
+        control_.setRTSEnable(false);
+        control_.setHandshaking(platform::SerialControl::comNone);
+        control_.setInBufferSize(1024);
+        control_.setOutBufferSize(1024);
+        control_.setInputMode(platform::SerialControl::comInputModeBinary);
+        control_.setNullDiscard(false);
+        control_.setParityReplace(QStringLiteral("?"));
+
+        // Without the checks a value still has to be a number that fits its field.
+        deviceAddress = TrimBlanks(deviceAddress);
+        bool addressOk = false;
+        const short address = deviceAddress.toShort(&addressOk);
+        bool intervalOk = false;
+        const int interval = commandTT.toInt(&intervalOk);
+        if (!addressOk || !intervalOk) {
+            return false;
+        }
+        CommState = 0;
+        SlaveAddr = address;
+        ScanList = 0;
+        RegPtr = 0;
+
+        StartCommandTimer(interval);
+
+        control_.setPortOpen(true);
+        openedHere = true;
+        platform::DoEvents();
+        control_.setOutBufferCount(0);
+        control_.setInBufferCount(0);
+
+        CommRun = true;
+        return true;
+    } catch (const std::exception&) {
+    }
+    if (openedHere && control_.portOpen()) {
+        try {
+            control_.setPortOpen(false);
+        } catch (const std::exception&) {
+        }
+    }
+    return false;
+}
+
 void SerialLink::SendRequest(const QByteArray& frame) {
     control_.setOutBufferCount(0);
     control_.setInBufferCount(0);

@@ -19,6 +19,13 @@ public:
                    QString& deviceAddress);
     void StopComm();
 
+    // The one-click setup's shorter start: the same sequence without the checks and without a
+    // message of its own. comName, comSettings and commandTT are used as they stand;
+    // deviceAddress is trimmed in the caller's variable. False on any error, with a port this
+    // call opened closed again.
+    bool StartCommUnchecked(const QString& comName, const QString& comSettings,
+                            const QString& commandTT, QString& deviceAddress);
+
     // Sends one request: both buffers are emptied first, then the whole block goes out and a
     // reply is awaited (CommState 4). A port that vanished under the link yields no reply.
     void SendRequest(const QByteArray& frame);

@@ -6,12 +6,19 @@
 #include "platform/MessageBox.h"
 #include "platform/PortQuery.h"
 #include "platform/Services.h"
+#include "setup/SetInitModule.h"
 #include "support/SystemServices.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <functional>
@@ -143,6 +150,80 @@ TEST_F(KtrfSimProcess, AModuleAnswersOnlyAtItsBaudRate) {
             identify(entry, QString::fromLatin1(c.line), c.station, c.answers ? 2000 : 300);
         EXPECT_EQ(reply.size(), c.answers ? 9 : 0) << c.line << " station " << c.station;
     }
+}
+
+// The one-click window on the real message loop against the simulator: the module must answer
+// the broadcast at its old settings before it moves, or the run would never see success.
+class OneClickOnKtrfSim : public KtrfSimProcess {
+protected:
+    SetInitModule* open(const QString& entry) {
+        ComName = entry;
+        opener.setEnabled(false);
+        return SetInitModule::Show(&opener);
+    }
+    // Runs until the run's end (the controls come back) and gives the time it took.
+    qint64 run(SetInitModule* w, const char* station, const char* baud, const char* format) {
+        w->Text1->setText(QString::fromLatin1(station));
+        w->ComboxD[0]->setCurrentText(QString::fromLatin1(baud));
+        w->ComboxD[1]->setCurrentText(QString::fromLatin1(format));
+        QElapsedTimer t;
+        t.start();
+        w->CommandOK->click();
+        EXPECT_EQ(w->InitStep, 1);
+        waitUntil([&] { return w->InitStep == 0; }, 60'000);
+        return t.elapsed();
+    }
+    void close(SetInitModule* w) {
+        QPointer<SetInitModule> p = w;
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(p.isNull());
+        EXPECT_TRUE(opener.isEnabled());
+    }
+    QWidget opener;
+};
+
+TEST_F(OneClickOnKtrfSim, TheModuleAt19200TakesItsNewSettingsAtTheFirstTry) {
+    const QString entry = start({});
+    ASSERT_FALSE(entry.isEmpty());
+    SetInitModule* w = open(entry);
+    const qint64 ms = run(w, "9", "38400", "n,8,1");
+    EXPECT_EQ(system.shown, std::vector<QString>{QStringLiteral("OK , Setting successful")});
+    EXPECT_LT(ms, 2500) << "three ticks";
+    EXPECT_FALSE(w->MSCommZ.portOpen());
+    close(w);
+
+    const QByteArray reply = identify(entry, QStringLiteral("38400,n,8,1"), 9, 2000);
+    ASSERT_EQ(reply.size(), 9);
+    EXPECT_EQ((static_cast<std::uint8_t>(reply.at(3)) << 8) |
+                  static_cast<std::uint8_t>(reply.at(4)),
+              0x2202);
+    EXPECT_TRUE(identify(entry, QStringLiteral("19200,n,8,1"), 1, 300).isEmpty());
+}
+
+TEST_F(OneClickOnKtrfSim, TheSimulatorGoneMidRunEndsTheRunWithAMessage) {
+    const QString entry =
+        start({QStringLiteral("--module"), QStringLiteral("K4210T@3,1200,n,8,1")});
+    ASSERT_FALSE(entry.isEmpty());
+    SetInitModule* w = open(entry);
+    w->CommandOK->click();
+    // Stopped while the port is open at the second setting, awaiting an answer. Stopped, not
+    // killed: a killed simulator leaves its link behind, to a pseudo-terminal number that
+    // another test may be given meanwhile.
+    ASSERT_TRUE(
+        waitUntil([&] { return w->InitStep == 254 && w->ProgressBar1->value() >= 3; }, 10'000));
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(3000));
+    QElapsedTimer t;
+    t.start();
+    waitUntil([&] { return w->InitStep == 0; }, 10'000);
+    EXPECT_LT(t.elapsed(), 5000) << "two ticks, with room for a loaded machine";
+    EXPECT_EQ(system.shown, (std::vector<QString>{QStringLiteral("com error"),
+                                                  QStringLiteral("ERROR , Setting failed")}));
+    EXPECT_FALSE(w->MSCommZ.portOpen());
+    EXPECT_FALSE(CommRun);
+    EXPECT_TRUE(w->CommandOK->isEnabled());
+    close(w);
 }
 
 } // namespace
