@@ -25,6 +25,7 @@ void SaveSysInf();
 // Reads SysInf.dat into SearchSettings up to its "[End]" line. Reading stops silently at the
 // first line it cannot take (no file, an empty line, a value that is not a number or does not
 // fit its field, end of file); what was read until then stays, the rest keeps its value.
-void LoadSysInf();
+// True when the reading reached "[End]".
+bool LoadSysInf();
 
 } // namespace ktrf
