@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
+#include <QAbstractItemView>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -183,9 +184,14 @@ void Form1::BuildLinkGroups() {
     for (int i = 0; i < 5; ++i) {
         Caption(Frame1, QString::fromUtf8(captions[i]), 150, 330 + i * 450, 900);
     }
-    Combo1 = Placed(new QComboBox(Frame1), "Combo1", 1080, 330, 1500, 330);
-    Command6 =
-        Placed(new QPushButton(QStringLiteral("扫描"), Frame1), "Command6", 2640, 315, 720, 360);
+    Combo1 = Placed(new QComboBox(Frame1), "Combo1", 1080, 330, 1680, 330);
+    // Port entries are long device names: the open list is as wide as they need, and the
+    // closed box names the whole entry in its tip.
+    Combo1->view()->setMinimumWidth(TwipsToPixels(4200));
+    connect(Combo1, &QComboBox::currentTextChanged, Combo1,
+            [this](const QString& text) { Combo1->setToolTip(text); });
+    Command6 = Placed(new QPushButton(QStringLiteral("扫描"), Frame1), "Command6", 2820, 315, 570,
+                      360);
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     Combo2 = Choice(Frame1, "Combo2",
                     {QStringLiteral("115200"), QStringLiteral("57600"), QStringLiteral("38400"),
@@ -240,10 +246,10 @@ void Form1::BuildLinkGroups() {
         Placed(new QGroupBox(QStringLiteral("通信计数"), this), "Frame2", 1920, 6480, 1680, 1560);
     const char* counters[3] = {"发送:", "接收:", "错误:"};
     for (int i = 0; i < 3; ++i) {
-        Caption(frame2, QString::fromUtf8(counters[i]), 150, 300 + i * 330, 600);
-        Caption(frame2, QStringLiteral("0"), 780, 300 + i * 330, 780);
+        Caption(frame2, QString::fromUtf8(counters[i]), 150, 270 + i * 285, 600, 285);
+        Caption(frame2, QStringLiteral("0"), 780, 270 + i * 285, 780, 285);
     }
-    Placed(new QPushButton(QStringLiteral("清 0"), frame2), "Command2", 150, 1290 - 90, 1380, 330);
+    Placed(new QPushButton(QStringLiteral("清 0"), frame2), "Command2", 150, 1155, 1380, 330);
 }
 
 void Form1::BuildListGroups() {
