@@ -16,6 +16,7 @@
 #include "platform/ProgramEnd.h"
 #include "platform/Services.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -25,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
-#include <QAbstractItemView>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -190,8 +190,8 @@ void Form1::BuildLinkGroups() {
     Combo1->view()->setMinimumWidth(TwipsToPixels(4200));
     connect(Combo1, &QComboBox::currentTextChanged, Combo1,
             [this](const QString& text) { Combo1->setToolTip(text); });
-    Command6 = Placed(new QPushButton(QStringLiteral("扫描"), Frame1), "Command6", 2820, 315, 570,
-                      360);
+    Command6 =
+        Placed(new QPushButton(QStringLiteral("扫描"), Frame1), "Command6", 2820, 315, 570, 360);
     connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
     Combo2 = Choice(Frame1, "Combo2",
                     {QStringLiteral("115200"), QStringLiteral("57600"), QStringLiteral("38400"),
