@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QMouseEvent>
 
 namespace ktrf {
 namespace {
@@ -108,6 +109,16 @@ TEST_F(MonitorChart, HistoryPlotsTheLogAndTheCursorReadsItBack) {
         EXPECT_EQ(form->PictureZ->CursorLineX(), x);
     }
     EXPECT_EQ(form->PictureZ->Drawing(), before) << "the cursor is drawn over the stored image";
+}
+
+TEST_F(MonitorChart, MouseMovesOverTheChartReachTheReadoutInChartUnits) {
+    history(writeLog(400, 1000));
+    // Pixel 20 is twip 300 on a chart 12855 twips across.
+    const QPointF at(20.0 * form->PictureZ->width() / 857.0, 5);
+    QMouseEvent move(QEvent::MouseMove, at, form->PictureZ->mapToGlobal(at), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form->PictureZ, &move);
+    EXPECT_EQ(form->Label21->text(), QStringLiteral("Time=300  1:900  2:550  3:0  4:0  5:-3"));
 }
 
 TEST_F(MonitorChart, AFailedReadLeavesTheHeldSamplesAndTheChart) {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 
 namespace ktrf {
@@ -131,6 +132,25 @@ TEST_F(MonitorLists, DeleteKeyAsksForTheChosenItemAndYesRemovesIt) {
 
     form->List1_KeyDown(Qt::Key_A, 0); // other keys: nothing
     EXPECT_EQ(form->DeleteDialog(), nullptr);
+}
+
+TEST_F(MonitorLists, TheListsTakeTheirKeysFromTheKeyboard) {
+    add(form->List1, {"D1"});
+    form->List1->setCurrentRow(0);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(form->List1, &del);
+    ASSERT_NE(form->DeleteDialog(), nullptr);
+    EXPECT_EQ(DeleteMode, 0);
+    form->DeleteDialog()->Command2_Click();
+    closeDialogs();
+
+    add(form->List2, {"M2"});
+    form->List2->setCurrentRow(0);
+    CommRun = true; // as while the link runs
+    QKeyEvent f7(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier);
+    QCoreApplication::sendEvent(form->List2, &f7);
+    EXPECT_TRUE(WriteReq);
+    EXPECT_EQ(WriteBuf[3], 2);
 }
 
 TEST_F(MonitorLists, DeleteAllAsksEvenForAnEmptyList) {
