@@ -130,6 +130,28 @@ TEST_F(MonitorLink, PollsEveryListedRegisterAndCoilIntoTheImages) {
     EXPECT_FALSE(MReg[3]);
 }
 
+TEST_F(MonitorLink, SevenDataBitsWithParityGoOnTheLine) {
+    add(form->List1, {"D0"});
+    chooseModuleSettings();
+    form->Combo3->setEditText(QStringLiteral("7"));
+    form->Combo4->setCurrentIndex(1); // two stop bits give way to the parity's one
+    form->Combo5->setCurrentIndex(1);
+    form->Command1_Click(0);
+    ASSERT_TRUE(CommRun);
+    sim.clock.advanceMs(150);
+    ASSERT_FALSE(sim.line.sent().empty());
+    EXPECT_EQ(sim.line.sent()[0].settings.toString(), QStringLiteral("19200,o,7,1"));
+}
+
+TEST_F(MonitorLink, WithBothListsEmptyNothingIsSent) {
+    DMonitor[3] = MMonitor[4] = true; // a panel's flags from before
+    chooseModuleSettings();
+    form->Command1_Click(0);
+    ASSERT_TRUE(CommRun);
+    sim.clock.advanceMs(1000);
+    EXPECT_TRUE(sim.line.sent().empty());
+}
+
 TEST_F(MonitorLink, F7StagesOneCoilFrameThatGoesOutOnce) {
     add(form->List2, {"M7"});
     form->List2->setCurrentRow(0);
