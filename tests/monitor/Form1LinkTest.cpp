@@ -90,6 +90,23 @@ TEST_F(MonitorLink, AFailedStartShowsTheEngineMessageAndLeavesTheWindowIdle) {
     }
 }
 
+TEST_F(MonitorLink, ClicksWhileTheStartMessageIsOpenStartNothingMore) {
+    chooseModuleSettings();
+    form->Text2->setText(QStringLiteral("0")); // out of range: StartComm's message
+    int starts = 0;
+    sim.boxes.whileOpen = [&](const platform::MsgBoxRequest&) {
+        if (++starts == 1) {
+            form->Text2->setText(QStringLiteral("100"));
+            form->Command1_Click(0); // a second start while the first is on the stack
+        }
+    };
+    form->Command1_Click(0);
+    EXPECT_EQ(sim.boxes.shown.size(), 1u);
+    EXPECT_FALSE(CommRun);
+    EXPECT_EQ(sim.line.openCount(1), 0);
+    EXPECT_TRUE(form->Command1[0]->isEnabled());
+}
+
 TEST_F(MonitorLink, RescanShowsTheNewPortListAndWithoutPortsAStartFails) {
     EXPECT_EQ(form->Combo1->currentText(), QStringLiteral("Simulated RS-485 adapter (COM1)"));
     sim.ports.deviceNames.prepend(QStringLiteral("USB Serial Port (COM7) extra"));
