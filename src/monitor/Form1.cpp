@@ -32,6 +32,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QToolButton>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -534,6 +535,17 @@ void Form1::Form_QueryUnload() {
 
 // ---- Lists ----
 
+void Form1::ShowOver(QWidget* dialog) {
+    // The dialog is a window of its own (a disabled parent would disable it too), kept above
+    // this one and centred on it.
+    dialog->winId();
+    if (QWindow* own = windowHandle(); own && dialog->windowHandle()) {
+        dialog->windowHandle()->setTransientParent(own);
+    }
+    dialog->move(geometry().center() - dialog->rect().center());
+    dialog->show();
+}
+
 void Form1::Command3_Click(int Index) {
     if (form2_ || form4_) {
         return;
@@ -542,7 +554,7 @@ void Form1::Command3_Click(int Index) {
     form2_->setAttribute(Qt::WA_DeleteOnClose);
     form2_->setWindowTitle(Index == 0 ? Form2::kCaptionD : Form2::kCaptionM);
     setEnabled(false);
-    form2_->show();
+    ShowOver(form2_);
 }
 
 void Form1::Command4_Click(int Index) {
@@ -557,7 +569,7 @@ void Form1::ShowDeleteDialog() {
     setEnabled(false);
     form4_ = new Form4(*this);
     form4_->setAttribute(Qt::WA_DeleteOnClose);
-    form4_->show();
+    ShowOver(form4_);
 }
 
 void Form1::List1_KeyDown(int KeyCode, int /*Shift*/) {

@@ -129,6 +129,7 @@ private:
     void SetLinkControlsEnabled(bool enabled);
     void ToggleChosenCoil();
     void ShowDeleteDialog();
+    void ShowOver(QWidget* dialog);
     void BuildLinkGroups();
     void BuildListGroups();
     void BuildIdleGroups();
