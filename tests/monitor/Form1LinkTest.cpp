@@ -90,6 +90,17 @@ TEST_F(MonitorLink, AFailedStartShowsTheEngineMessageAndLeavesTheWindowIdle) {
     }
 }
 
+TEST_F(MonitorLink, APortHeldByAnotherProgramFailsTheStartWithAMessage) {
+    sim.line.setHeldElsewhere(1, true);
+    chooseModuleSettings();
+    form->Command1_Click(0);
+    EXPECT_FALSE(CommRun);
+    ASSERT_EQ(sim.boxes.shown.size(), 1u);
+    EXPECT_EQ(sim.boxes.shown[0].icon, platform::MsgIcon::Critical);
+    EXPECT_TRUE(form->Command1[0]->isEnabled());
+    EXPECT_FALSE(form->Command1[1]->isEnabled());
+}
+
 TEST_F(MonitorLink, ClicksWhileTheStartMessageIsOpenStartNothingMore) {
     chooseModuleSettings();
     form->Text2->setText(QStringLiteral("0")); // out of range: StartComm's message
