@@ -7,6 +7,8 @@ void ResetSharedState() {
     MReg.fill(false);
     DMonitor.fill(false);
     MMonitor.fill(false);
+    MonitorScan = false;
+    MonitorDEnd = MonitorMEnd = 0;
     DRegStart = DRegEnd = MRegStart = MRegEnd = 0;
     CommStep = 0;
     CoilAddr = 0;

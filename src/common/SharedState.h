@@ -22,6 +22,13 @@ inline std::array<bool, kImageSize> MReg{};
 inline std::array<bool, kImageSize> DMonitor{};
 inline std::array<bool, kImageSize> MMonitor{};
 
+// MonitorBound: the monitor window's scan bound, held apart from PanelRange (whose signed
+// 16-bit fields cannot hold register 65535). While MonitorScan is set the scan is bounded by
+// the last flagged holding register and coil instead of DRegEnd and MRegEnd.
+inline bool MonitorScan = false;
+inline std::int32_t MonitorDEnd = 0;
+inline std::int32_t MonitorMEnd = 0;
+
 // PanelRange: the parameter block of the open panel's model.
 inline std::int16_t DRegStart = 0;
 inline std::int16_t DRegEnd = 0;

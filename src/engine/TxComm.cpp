@@ -129,6 +129,9 @@ bool TxComm::StartComm(QString& comName, QString& comSettings, QString& commandT
 void TxComm::StopComm() {
     ++stopCount_;
     live_ = false;
+    // A frame the monitor staged and that has not gone out belongs to this run: a later start
+    // may be on another port or module.
+    WriteReq = false;
     link_.StopComm();
 }
 
@@ -138,6 +141,7 @@ void TxComm::Unload() {
     }
     unloaded_ = true;
     Timer1.setEnabled(false);
+    WriteReq = false;
     if (live_) {
         CommRun = false;
         live_ = false;
@@ -275,21 +279,23 @@ void TxComm::Scan() {
     RegPtr = p;
     RtuRequest request;
     const auto address = static_cast<std::uint8_t>(SlaveAddr);
+    const std::int32_t dEnd = MonitorScan ? MonitorDEnd : DRegEnd;
+    const std::int32_t mEnd = MonitorScan ? MonitorMEnd : MRegEnd;
     if (ScanList == 0) {
-        const std::int32_t last = LastMonitoredInWindow(RegPtr, DMonitor, 32, DRegEnd);
+        const std::int32_t last = LastMonitoredInWindow(RegPtr, DMonitor, 32, dEnd);
         ReqCount = last - RegPtr + 1;
         request = ReadRegistersRequest(address, RegPtr, ReqCount);
         RegPtr = last + 1;
-        if (RegPtr > DRegEnd) {
+        if (RegPtr > dEnd) {
             RegPtr = 0;
             ScanList = 1;
         }
     } else {
-        const std::int32_t last = LastMonitoredInWindow(RegPtr, MMonitor, 512, MRegEnd);
+        const std::int32_t last = LastMonitoredInWindow(RegPtr, MMonitor, 512, mEnd);
         ReqCount = last - RegPtr + 1;
         request = ReadCoilsRequest(address, RegPtr, ReqCount);
         RegPtr = last + 1;
-        if (RegPtr > MRegEnd) {
+        if (RegPtr > mEnd) {
             RegPtr = 0;
             ScanList = 0;
             if (ReadCycles < 200) {

@@ -130,22 +130,22 @@ void SaveSysInf() {
     (void)file.commit();
 }
 
-void LoadSysInf() {
+bool LoadSysInf() {
     QFile file(SysInfPath());
     if (!file.open(QIODevice::ReadOnly)) {
-        return;
+        return false;
     }
     LineReader lines(file);
     QByteArray bytes;
     while (lines.next(bytes)) {
         const QString line = QString::fromLatin1(bytes);
         if (line == QStringLiteral("[End]")) {
-            return;
+            return true;
         }
         const qsizetype p = line.indexOf(u']') + 1; // 1-based, 0 when there is none
         // The "]" and one character after it must be there to take a value from.
         if (p + 1 > line.size()) {
-            return;
+            return false;
         }
         const QString key = line.left(p);
         const QString value = TrimBlanks(line.mid(p + 1));
@@ -154,14 +154,14 @@ void LoadSysInf() {
             const auto n = WholeNumber(value, std::numeric_limits<std::int16_t>::min(),
                                        std::numeric_limits<std::int16_t>::max());
             if (!n) {
-                return;
+                return false;
             }
             (key == QStringLiteral("[Bps]") ? BaudMask : FormatMask) =
                 static_cast<std::int16_t>(*n);
         } else if (key == QStringLiteral("[Range]")) {
             const auto n = WholeNumber(value, 0, 255);
             if (!n) {
-                return;
+                return false;
             }
             SearchRange = static_cast<std::uint8_t>(*n);
         } else if (key.size() == 14 && key.startsWith(QStringLiteral("[LocalEnable")) &&
@@ -169,7 +169,7 @@ void LoadSysInf() {
             const auto n = WholeNumber(value, std::numeric_limits<std::int32_t>::min(),
                                        std::numeric_limits<std::int32_t>::max());
             if (!n) {
-                return;
+                return false;
             }
             LocalEnable[static_cast<std::size_t>(key.at(12).unicode() - u'0')] =
                 static_cast<std::int32_t>(*n);
@@ -178,6 +178,7 @@ void LoadSysInf() {
     }
     // The file ended before "[End]" (or held a line no settings file has): what was read
     // stays.
+    return false;
 }
 
 } // namespace ktrf

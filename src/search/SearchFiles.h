@@ -27,6 +27,7 @@ void SaveSysInf();
 // first line it cannot take (no file, an empty line, a value that is not a number or does not
 // fit its field, a line longer than any settings line, end of file); what was read until then
 // stays, the rest keeps its value. The file is read as a stream: its size does not matter.
-void LoadSysInf();
+// True when the reading reached "[End]".
+bool LoadSysInf();
 
 } // namespace ktrf

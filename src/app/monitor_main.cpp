@@ -1,0 +1,26 @@
+#include "engine/TxComm.h"
+#include "monitor/Form1.h"
+#include "platform/Services.h"
+#include "search/StartupFlow.h"
+
+#include <QApplication>
+#include <memory>
+
+// The register monitor on its own: its start window is the monitor window, and closing it
+// ends the program.
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    ktrf::platform::installSystemServices();
+    ktrf::UseCaptionFonts();
+
+    int result = 0;
+    {
+        // The window goes before the application, and takes the engine window with it.
+        ktrf::Form1 monitor;
+        monitor.show();
+        result = QApplication::exec();
+    }
+    ktrf::UnloadTxComm();
+    return result;
+}

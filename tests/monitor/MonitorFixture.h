@@ -1,0 +1,81 @@
+#pragma once
+
+// The monitor window on the simulated clock and line, with a V3238 module at station 1,
+// 19200 baud, "n,8,1" on COM1.
+
+#include "common/SharedState.h"
+#include "engine/TxComm.h"
+#include "monitor/ChartData.h"
+#include "monitor/Form1.h"
+#include "monitor/Form2.h"
+#include "monitor/Form4.h"
+#include "platform/sim/SimPlatform.h"
+#include "search/SearchFiles.h"
+#include "support/SimModule.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace ktrf {
+
+class MonitorFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSharedState();
+        SampleCount = 0;
+        LogTT = 0;
+        DeleteMode = 0;
+        module = std::make_unique<testsupport::SimModule>(
+            sim.line, 0x2202, 1, *platform::parseLineSettings(QStringLiteral("19200,n,8,1")));
+        for (int k = 2; k < 95; ++k) {
+            module->core.setReg(k, static_cast<std::int16_t>(k * 11 - 300));
+        }
+        form = std::make_unique<Form1>();
+    }
+    void TearDown() override {
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The link settings of the module, an interval of 100 ms and station 1.
+    void chooseModuleSettings() {
+        form->Combo2->setCurrentText(QStringLiteral("19200"));
+        form->Combo4->setCurrentIndex(0);
+        form->Combo5->setCurrentIndex(0);
+        form->Text2->setText(QStringLiteral("100"));
+        form->Text3->setText(QStringLiteral("1"));
+    }
+    static void add(QListWidget* list, const QStringList& items) { list->addItems(items); }
+
+    // The frames sent from `from` on, with their function codes.
+    std::vector<QByteArray> sent(std::size_t from = 0) const {
+        std::vector<QByteArray> out;
+        for (std::size_t i = from; i < sim.line.sent().size(); ++i) {
+            out.push_back(sim.line.sent()[i].bytes);
+        }
+        return out;
+    }
+    static int function(const QByteArray& f) { return static_cast<std::uint8_t>(f.at(1)); }
+    static int field(const QByteArray& f, int at) {
+        return (static_cast<std::uint8_t>(f.at(at)) << 8) | static_cast<std::uint8_t>(f.at(at + 1));
+    }
+    void closeDialogs() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    platform::sim::SimPlatform sim;
+    std::unique_ptr<testsupport::SimModule> module;
+    std::unique_ptr<Form1> form;
+};
+
+} // namespace ktrf
