@@ -15,6 +15,7 @@
 #include "monitor/MonitorListFile.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Services.h"
+#include "search/PortCombo.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
