@@ -1,5 +1,7 @@
 #include "panels/PanelDesigns.h"
 
+#include "panels/v3238/V3238Design.h"
+
 #include <array>
 
 namespace ktrf {
@@ -7,7 +9,9 @@ namespace ktrf {
 namespace {
 
 // One line per window: {&kXxxDesign, kXxxCounts},
-constexpr std::array<RegisteredDesign, 0> kDesigns{};
+const std::array kDesigns{
+    RegisteredDesign{&V3238Design(), V3238FamilyCounts()}, // V3238 window
+};
 
 } // namespace
 

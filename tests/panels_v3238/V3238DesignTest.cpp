@@ -29,16 +29,8 @@ int Count(std::string_view array) {
 }
 
 TEST(V3238Design, BoundFamiliesHaveTheirCounts) {
-    const std::map<std::string_view, int> expected = {
-        {"TextDReg", 30},      {"CheckMReg", 18},      {"CheckDx", 52},
-        {"ComboxD", 3},        {"ComboxDInType", 1},   {"OptionMRegOn", 1},
-        {"OptionMRegOff", 1},  {"PID_MRegCommBox", 3}, {"ALM_MRegCommBox", 3},
-        {"Image_k1Out_ON", 1}, {"Image_k1Out_OFF", 1}, {"Image_ALM_k2Out_OFF", 1},
-        {"FrameALMset", 4},    {"CommandALM", 4},      {"KwSetCHsel", 2},
-        {"CommandAT", 2},      {"CommandSaveDown", 3},
-    };
-    for (const auto& [array, n] : expected) {
-        EXPECT_EQ(Count(array), n) << array;
+    for (const FamilyCount& c : V3238FamilyCounts()) {
+        EXPECT_EQ(Count(c.array), c.count) << c.array;
     }
 }
 

@@ -274,10 +274,43 @@ constexpr PanelDesign kV3238{
     .rows = kV3238Rows,
 };
 
+constexpr FamilyCount kV3238Counts[] = {
+    {"TextDReg", 30},
+    {"CheckMReg", 18},
+    {"CheckDx", 52},
+    {"ComboxD", 3},
+    {"ComboxDInType", 1},
+    {"OptionMRegOn", 1},
+    {"OptionMRegOff", 1},
+    {"Image_k1Out_ON", 1},
+    {"Image_k1Out_OFF", 1},
+    {"Image_Sel_ON", 1},
+    {"Image_Sel_OFF", 1},
+    {"Image_k2Out_ON", 1},
+    {"Image_k2Out_OFF", 1},
+    {"Image_ALM_k1Out_ON", 1},
+    {"Image_ALM_k1Out_OFF", 1},
+    {"Image_ALM_Sel_ON", 1},
+    {"Image_ALM_Sel_OFF", 1},
+    {"Image_ALM_k2Out_ON", 1},
+    {"Image_ALM_k2Out_OFF", 1},
+    {"PID_MRegCommBox", 3},
+    {"ALM_MRegCommBox", 3},
+    {"FrameALMset", 4},
+    {"CommandALM", 4},
+    {"KwSetCHsel", 2},
+    {"CommandAT", 2},
+    {"CommandSaveDown", 3},
+};
+
 } // namespace
 
 const PanelDesign& V3238Design() {
     return kV3238;
+}
+
+std::span<const FamilyCount> V3238FamilyCounts() {
+    return kV3238Counts;
 }
 
 } // namespace ktrf
