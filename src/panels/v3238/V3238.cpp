@@ -52,6 +52,10 @@ V3238::V3238() : PanelWindow(V3238Design(), kChannels) {
 
 V3238::~V3238() = default;
 
+PanelWindow* MakeV3238() {
+    return new V3238();
+}
+
 void V3238::LoadOwn() {
     PIDChSel = 0;
     ALMChSel = 0;

@@ -54,4 +54,7 @@ private:
     std::optional<std::array<bool, kDiagramCoils>> pending_;
 };
 
+// A new window, not yet loaded (the family table of the search window's hook).
+PanelWindow* MakeV3238();
+
 } // namespace ktrf
