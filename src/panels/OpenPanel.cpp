@@ -6,8 +6,8 @@
 
 // Each family's window header, one line each.
 // K4210 window header
+#include "panels/v3165/V3165.h"
 #include "panels/v3238/V3238.h"
-// V3165 window header
 
 #include <QPointer>
 #include <array>
@@ -41,7 +41,7 @@ struct FamilyPanel {
 const std::array<FamilyPanel, 3> kFamilyPanels{{
     {"K4210", nullptr}, // K4210 window
     {"V3238", MakeV3238},
-    {"V3165", nullptr}, // V3165 window
+    {"V3165", MakeV3165},
 }};
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "panels/PanelDesigns.h"
 
+#include "panels/v3165/V3165Design.h"
 #include "panels/v3238/V3238Design.h"
 
 #include <array>
@@ -9,9 +10,10 @@ namespace ktrf {
 namespace {
 
 // One line per window: {&kXxxDesign, kXxxCounts},
-const std::array kDesigns{
-    RegisteredDesign{&V3238Design(), V3238FamilyCounts()}, // V3238 window
-};
+const std::array<RegisteredDesign, 2> kDesigns{{
+    {&V3165Design(), kV3165Counts},
+    {&V3238Design(), V3238FamilyCounts()},
+}};
 
 } // namespace
 

@@ -1,0 +1,48 @@
+#pragma once
+
+// The parameter window of the four-channel modules V3165T and V3165R: the shared life cycle
+// and commands of PanelWindow, plus the channel pages and the switch diagram of the selected
+// channel, whose three switches are written to the module at once.
+
+#include "panels/PanelWindow.h"
+
+#include <array>
+#include <optional>
+
+namespace ktrf {
+
+class V3165 final : public PanelWindow {
+public:
+    explicit V3165(QWidget* parent = nullptr);
+
+    // Index 0..3 selects CH1..CH4.
+    void KwSetCHsel_Click(int Index) override;
+    // Index 0..2: output enable, change-over, external start of the selected channel.
+    void PID_MRegCommBox_Click(int Index);
+
+    static constexpr int kChannels = 4;
+    static constexpr int kSwitches = 3;
+
+protected:
+    void LoadOwn() override;
+    void TickFilling() override;
+    void TickReady() override;
+    void AfterFullRepaint() override;
+    void AfterOpen() override;
+    void CollectPending() override;
+
+private:
+    void RepaintAll();
+    // The coil of CH1 that switch Index carries in its Tag.
+    std::optional<std::int32_t> SwitchBase(int Index) const;
+
+    // Switch coils that an Open loaded from a file: the pictures show them, but they are
+    // never collected from a control, so they are kept here until Save or Download puts them
+    // back into the images (the poll replaces the images' copy within a cycle).
+    std::array<std::optional<bool>, kSwitches * kChannels> pendingSwitches_{};
+};
+
+// Makes the window, not yet loaded.
+PanelWindow* MakeV3165();
+
+} // namespace ktrf
