@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 namespace ktrf {
 
@@ -119,6 +120,13 @@ protected:
     }
     bool Checked(std::string_view array, int index) const {
         return window->Get<QCheckBox>(array, index)->isChecked();
+    }
+
+    // The ON and OFF pictures of a switch: exactly one shown, the ON one while `on`.
+    void ExpectPicture(const std::string& family, bool on) const {
+        SCOPED_TRACE(family);
+        EXPECT_EQ(Shown(family + "_ON", 0), on);
+        EXPECT_EQ(Shown(family + "_OFF", 0), !on);
     }
 
     platform::sim::SimPlatform sim;

@@ -33,13 +33,6 @@ int MultipleWrites(const platform::sim::SimSerialLine& line) {
     return n;
 }
 
-// The ON and OFF pictures of a switch: exactly one shown, the ON one while `on`.
-void ExpectPicture(V3238Fixture& f, const std::string& family, bool on) {
-    SCOPED_TRACE(family);
-    EXPECT_EQ(f.Shown(family + "_ON", 0), on);
-    EXPECT_EQ(f.Shown(family + "_OFF", 0), !on);
-}
-
 const char* const kPictures[2][3] = {
     {"Image_k1Out", "Image_Sel", "Image_k2Out"},
     {"Image_ALM_k1Out", "Image_ALM_Sel", "Image_ALM_k2Out"},
@@ -68,7 +61,7 @@ TEST_F(V3238Window, SwitchClickWritesItsCoilOfTheSelectedOutputAtOnce) {
         }
         const bool before = MReg[static_cast<std::size_t>(c.coil)];
         ASSERT_EQ(before, module->core.coil(c.coil));
-        ExpectPicture(*this, kPictures[c.alarm][c.area], before);
+        ExpectPicture(kPictures[c.alarm][c.area], before);
         sim.line.clearSent();
 
         if (c.alarm) {
@@ -80,7 +73,7 @@ TEST_F(V3238Window, SwitchClickWritesItsCoilOfTheSelectedOutputAtOnce) {
         EXPECT_EQ(CoilAddr, c.coil);
         EXPECT_EQ(CoilValue, !before);
         EXPECT_EQ(MReg[static_cast<std::size_t>(c.coil)], !before);
-        ExpectPicture(*this, kPictures[c.alarm][c.area], !before);
+        ExpectPicture(kPictures[c.alarm][c.area], !before);
 
         ASSERT_TRUE(UntilIdle());
         EXPECT_EQ(CoilWrites(sim.line), (std::vector<std::pair<int, bool>>{{c.coil, !before}}));
@@ -99,7 +92,7 @@ TEST_F(V3238Window, SwitchClickWhileARequestIsPendingChangesNothing) {
     window->ALM_MRegCommBox_Click(1);
     EXPECT_FALSE(MReg[64]);
     EXPECT_EQ(MReg[72], module->core.coil(72));
-    ExpectPicture(*this, "Image_k1Out", false);
+    ExpectPicture("Image_k1Out", false);
     ASSERT_TRUE(UntilIdle());
     EXPECT_EQ(CoilWrites(sim.line), (std::vector<std::pair<int, bool>>{{64, false}}));
     EXPECT_FALSE(module->core.coil(64));
@@ -137,8 +130,8 @@ TEST_F(V3238Window, AlarmButtonShowsItsMatrixWithTheBitsOfItsRegister) {
         }
         EXPECT_EQ(boxes, 13);
         // The alarm diagram follows the selected output's coils.
-        ExpectPicture(*this, "Image_ALM_k1Out", module->core.coil(68 + k));
-        ExpectPicture(*this, "Image_ALM_k2Out", module->core.coil(44 + k));
+        ExpectPicture("Image_ALM_k1Out", module->core.coil(68 + k));
+        ExpectPicture("Image_ALM_k2Out", module->core.coil(44 + k));
     }
 }
 
@@ -180,9 +173,9 @@ TEST_F(V3238Window, ChannelButtonShowsThatChannelsBoxesAndDiagram) {
         EXPECT_TRUE(Shown("TextDReg", box + 1)) << box + 1;
     }
     EXPECT_EQ(Text("TextDReg", 23), QStringLiteral("160"));
-    ExpectPicture(*this, "Image_k1Out", module->core.coil(65));
-    ExpectPicture(*this, "Image_Sel", module->core.coil(67));
-    ExpectPicture(*this, "Image_k2Out", module->core.coil(43));
+    ExpectPicture("Image_k1Out", module->core.coil(65));
+    ExpectPicture("Image_Sel", module->core.coil(67));
+    ExpectPicture("Image_k2Out", module->core.coil(43));
 
     // Both pages go down with a Download, whichever is shown.
     window->Get<QLineEdit>("TextDReg", 23)->setText(QStringLiteral("165"));
@@ -314,18 +307,28 @@ TEST_F(V3238Window, DiagramsAppearOnlyAfterTwoReadCycles) {
     EXPECT_TRUE(Shown("Frame_Out"));
     EXPECT_TRUE(Shown("Frame_ALM_Out"));
     EXPECT_GE(ReadCycles, 2);
+
+    // The end of an auto-tune run starts the filling again: both diagrams go until it ends.
+    module->core.setCoil(41, true);
+    ASSERT_TRUE(Advance([] { return MReg[41]; }));
+    module->core.setCoil(41, false);
+    ASSERT_TRUE(Advance([this] { return !Shown("Frame_Out"); }));
+    EXPECT_FALSE(Shown("Frame_ALM_Out"));
+    EXPECT_LT(ReadCycles, 2);
+    ASSERT_TRUE(UntilReady());
+    EXPECT_TRUE(Shown("Frame_ALM_Out"));
 }
 
 TEST_F(V3238Window, CoilTheModuleChangesKeepsItsPictureUntilTheNextFullRepaint) {
     Open("V3238T");
     ASSERT_TRUE(UntilReady());
-    ExpectPicture(*this, "Image_k1Out", true);
+    ExpectPicture("Image_k1Out", true);
     module->core.setCoil(64, false);
     ASSERT_TRUE(Advance([] { return !MReg[64]; }));
     sim.clock.advanceMs(500);
-    ExpectPicture(*this, "Image_k1Out", true);
+    ExpectPicture("Image_k1Out", true);
     window->KwSetCHsel_Click(0);
-    ExpectPicture(*this, "Image_k1Out", false);
+    ExpectPicture("Image_k1Out", false);
 }
 
 // An Open shows the file's output configuration in the diagrams; the next Download writes
@@ -362,10 +365,10 @@ TEST_F(V3238Window, OpenedSwitchSettingsGoDownWithTheNextDownload) {
 
         sim.fileDialogs.answers = {file};
         window->CommandSaveDown_Click(2);
-        ExpectPicture(*this, "Image_k1Out", false);
+        ExpectPicture("Image_k1Out", false);
         // Polls bring the module's values back into the image meanwhile.
         ASSERT_TRUE(Advance([] { return MReg[64]; }));
-        ExpectPicture(*this, "Image_k1Out", false);
+        ExpectPicture("Image_k1Out", false);
 
         c.between(*window);
         ASSERT_TRUE(UntilIdle());
