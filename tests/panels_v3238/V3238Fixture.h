@@ -22,6 +22,33 @@
 
 namespace ktrf {
 
+// Gives a two-channel module settings that all pass the window's input check, with a few
+// coils and source bits set so that pictures and boxes have something to show.
+inline void PrepareModule(testsupport::ModbusSlaveCore& core) {
+    core.setReg(2, 251);  // CH1 temperature
+    core.setReg(3, 262);  // CH2 temperature
+    core.setReg(10, 253); // cold junction, 25.3
+    const std::int16_t settings[][2] = {
+        {20, 150}, {21, 160}, {22, 170}, {23, 180}, {24, 300}, {25, 310}, {26, 30},
+        {27, 31},  {28, 240}, {29, 241}, {30, 60},  {31, 61},  {32, 2},   {33, 3},
+        {35, 2},   {36, 5},   {39, -3},  {40, 4},   {41, 12},  {42, 400}, {43, 2},
+        {44, 3},   {45, 50},  {46, -2},  {49, 120}, {56, 30},  {98, 0},
+    };
+    for (const auto& [reg, value] : settings) {
+        core.setReg(reg, value);
+    }
+    core.setReg(34, QString::fromLatin1(core.model().name).endsWith(u'R') ? 34 : 2);
+    // Distinct source patterns, with the bits that have no box (2, 3, 15) set on some.
+    core.setReg(50, 0x4011);
+    core.setReg(51, 0x0A42);
+    core.setReg(52, static_cast<std::int16_t>(0x800C | 0x0140));
+    core.setReg(53, 0x2001);
+    core.setCoil(64, true);
+    core.setCoil(67, true);
+    core.setCoil(70, true);
+    core.setCoil(45, true);
+}
+
 class V3238Fixture : public ::testing::Test {
 protected:
     using SimClock = platform::sim::SimClock;
@@ -40,36 +67,12 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // A module of `model` whose settings all pass the window's input check, with a few
-    // coils and source bits set so that pictures and boxes have something to show.
     void AddModule(const char* model) {
         const auto* m = testsupport::FindModel(QString::fromLatin1(model));
         ASSERT_NE(m, nullptr);
         module = std::make_unique<testsupport::SimModule>(
             sim.line, m->code, 1, *platform::parseLineSettings(QStringLiteral("19200,n,8,1")));
-        auto& core = module->core;
-        core.setReg(2, 251);  // CH1 temperature
-        core.setReg(3, 262);  // CH2 temperature
-        core.setReg(10, 253); // cold junction, 25.3
-        const std::int16_t settings[][2] = {
-            {20, 150}, {21, 160}, {22, 170}, {23, 180}, {24, 300}, {25, 310}, {26, 30},
-            {27, 31},  {28, 240}, {29, 241}, {30, 60},  {31, 61},  {32, 2},   {33, 3},
-            {35, 2},   {36, 5},   {39, -3},  {40, 4},   {41, 12},  {42, 400}, {43, 2},
-            {44, 3},   {45, 50},  {46, -2},  {49, 120}, {56, 30},  {98, 0},
-        };
-        for (const auto& [reg, value] : settings) {
-            core.setReg(reg, value);
-        }
-        core.setReg(34, QString::fromLatin1(model).endsWith(u'R') ? 34 : 2);
-        // Distinct source patterns, with the bits that have no box (2, 3, 15) set on some.
-        core.setReg(50, 0x4011);
-        core.setReg(51, 0x0A42);
-        core.setReg(52, static_cast<std::int16_t>(0x800C | 0x0140));
-        core.setReg(53, 0x2001);
-        core.setCoil(64, true);
-        core.setCoil(67, true);
-        core.setCoil(70, true);
-        core.setCoil(45, true);
+        PrepareModule(module->core);
     }
 
     // Row 0 of the search results as the search window leaves it, then the window loaded.
