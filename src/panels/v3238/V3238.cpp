@@ -37,12 +37,9 @@ void SetTextColour(QWidget* w, const QColor& colour) {
 } // namespace
 
 V3238::V3238() : PanelWindow(V3238Design(), kChannels) {
-    // The source labels of both diagrams in red, their number labels in grey.
-    for (int i = 0; i < 2; ++i) {
-        SetTextColour(Control("Label15", i), QColor(255, 0, 0));
-    }
-    SetTextColour(Control("Label16", 5), QColor(96, 96, 96));
-    SetTextColour(Control("Label16", 6), QColor(96, 96, 96));
+    // The number labels of both diagrams in grey.
+    SetTextColour(Control("Label16", 5), QColor(128, 128, 128));
+    SetTextColour(Control("Label16", 6), QColor(128, 128, 128));
 
     Connect("KwSetCHsel", [this](int i) { KwSetCHsel_Click(i); });
     Connect("CommandALM", [this](int i) { CommandALM_Click(i); });

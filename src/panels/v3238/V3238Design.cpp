@@ -1,9 +1,13 @@
 // The two-channel window as data: every control in the window's control order, with its
 // place in twips, its Tag and its captions. Containers come before their contents, and a
-// control listed later lies above the ones before it: the switch pictures sit under their
-// captions and click areas, and the alarm diagram over the alarm frame.
+// control listed later lies above the ones before it: the alarm diagram over the alarm frame,
+// and the download progress over everything.
 
 #include "panels/v3238/V3238Design.h"
+
+#include "panels/OutputDiagram.h"
+
+#include <array>
 
 namespace ktrf {
 namespace {
@@ -103,23 +107,6 @@ constexpr DesignRow kV3238Rows[] = {
     {.kind = Kind::Label, .array = "Label13", .index = 1, .in = "Frame9", .twips = {7320, 240, 1020, 255}, .caption = {u"积分(S)", u"I(S)"}},
     {.kind = Kind::Label, .array = "Label13", .index = 2, .in = "Frame9", .twips = {8400, 240, 900, 255}, .caption = {u"微分(S)", u"D(S)"}},
     {.kind = Kind::Label, .array = "Label13", .index = 3, .in = "Frame9", .twips = {9360, 240, 780, 255}, .caption = {u"周期(S)", u"T(S)"}},
-    // Frame_Out: source, output enable, change-over, external start, terminal; click areas on top
-    {.kind = Kind::Frame, .array = "Frame_Out", .in = "Frame9", .twips = {4920, 960, 5175, 1575}, .flags = kHidden},
-    {.kind = Kind::Picture, .array = "Image_k1Out_ON", .index = 0, .in = "Frame_Out", .twips = {1000, 550, 640, 640}, .tag = "[M]64;", .picture = "VContactClosed"},
-    {.kind = Kind::Picture, .array = "Image_k1Out_OFF", .index = 0, .in = "Frame_Out", .twips = {1000, 550, 640, 640}, .tag = "[M]64;", .flags = kHidden, .picture = "VContactOpen"},
-    {.kind = Kind::Picture, .array = "Image_Sel_ON", .index = 0, .in = "Frame_Out", .twips = {1640, 240, 1280, 1280}, .tag = "[M]66;", .picture = "VChangeOverUpper"},
-    {.kind = Kind::Picture, .array = "Image_Sel_OFF", .index = 0, .in = "Frame_Out", .twips = {1640, 240, 1280, 1280}, .tag = "[M]66;", .flags = kHidden, .picture = "VChangeOverLower"},
-    {.kind = Kind::Picture, .array = "Image_k2Out_ON", .index = 0, .in = "Frame_Out", .twips = {2920, 240, 1280, 1280}, .tag = "[M]42;", .picture = "VExtStartClosed"},
-    {.kind = Kind::Picture, .array = "Image_k2Out_OFF", .index = 0, .in = "Frame_Out", .twips = {2920, 240, 1280, 1280}, .tag = "[M]42;", .flags = kHidden, .picture = "VExtStartOpen"},
-    {.kind = Kind::Label, .array = "Label15", .index = 0, .in = "Frame_Out", .twips = {120, 760, 855, 255}, .caption = {u"PID >"}},
-    {.kind = Kind::Label, .array = "Label12", .index = 1, .in = "Frame_Out", .twips = {960, 1080, 900, 255}, .caption = {u"输出使能", u"Enable"}},
-    {.kind = Kind::Label, .array = "Label12", .index = 2, .in = "Frame_Out", .twips = {2040, 140, 900, 255}, .caption = {u"内外控", u"Ex/Inside"}},
-    {.kind = Kind::Label, .array = "Label12", .index = 3, .in = "Frame_Out", .twips = {3000, 140, 2175, 255}, .caption = {u"外控启动(掉电不保持)", u"Ex Start(Power off reset)"}},
-    {.kind = Kind::Label, .array = "Label17", .index = 0, .in = "Frame_Out", .twips = {4200, 440, 600, 255}, .caption = {u"OUT"}},
-    {.kind = Kind::Label, .array = "Label16", .index = 5, .in = "Frame_Out", .twips = {4560, 1200, 495, 255}, .caption = {u"CH1"}},
-    {.kind = Kind::ClickArea, .array = "PID_MRegCommBox", .index = 0, .in = "Frame_Out", .twips = {1080, 600, 488, 488}, .tag = "[M]64;", .tip = {u"输出使能", u"Enable"}},
-    {.kind = Kind::ClickArea, .array = "PID_MRegCommBox", .index = 1, .in = "Frame_Out", .twips = {1920, 360, 728, 1088}, .tag = "[M]66;", .tip = {u"内外控", u"Ex/Inside"}},
-    {.kind = Kind::ClickArea, .array = "PID_MRegCommBox", .index = 2, .in = "Frame_Out", .twips = {2980, 320, 488, 488}, .tag = "[M]42;", .tip = {u"外控启动(掉电不保持)", u"Ex Start(Power off reset)"}},
     // Frame5: alarms and protection
     {.kind = Kind::Frame, .array = "Frame5", .twips = {120, 4680, 4690, 3130}, .caption = {u"报警及保护配置", u"Alarm and protection"}},
     {.kind = Kind::Label, .array = "Label18", .index = 0, .in = "Frame5", .twips = {120, 420, 1995, 255}, .caption = {u"超温保护值(℃)", u"Overtemperature(℃)"}},
@@ -237,23 +224,10 @@ constexpr DesignRow kV3238Rows[] = {
     {.kind = Kind::Button, .array = "CommandALM", .index = 1, .in = "Frame11", .twips = {4800, 1920, 735, 495}, .caption = {u"ALM2"}},
     {.kind = Kind::Button, .array = "CommandALM", .index = 2, .in = "Frame11", .twips = {5760, 1920, 735, 495}, .caption = {u"ALM3"}},
     {.kind = Kind::Button, .array = "CommandALM", .index = 3, .in = "Frame11", .twips = {6720, 1920, 735, 495}, .caption = {u"ALM4"}},
-    // Frame_ALM_Out: source, output enable, change-over, external start, terminal; click areas on top
-    {.kind = Kind::Frame, .array = "Frame_ALM_Out", .twips = {8760, 4800, 5175, 1575}, .flags = kHidden},
-    {.kind = Kind::Picture, .array = "Image_ALM_k1Out_ON", .index = 0, .in = "Frame_ALM_Out", .twips = {1000, 550, 640, 640}, .tag = "[M]68;", .picture = "VContactClosed"},
-    {.kind = Kind::Picture, .array = "Image_ALM_k1Out_OFF", .index = 0, .in = "Frame_ALM_Out", .twips = {1000, 550, 640, 640}, .tag = "[M]68;", .flags = kHidden, .picture = "VContactOpen"},
-    {.kind = Kind::Picture, .array = "Image_ALM_Sel_ON", .index = 0, .in = "Frame_ALM_Out", .twips = {1640, 240, 1280, 1280}, .tag = "[M]72;", .picture = "VChangeOverUpper"},
-    {.kind = Kind::Picture, .array = "Image_ALM_Sel_OFF", .index = 0, .in = "Frame_ALM_Out", .twips = {1640, 240, 1280, 1280}, .tag = "[M]72;", .flags = kHidden, .picture = "VChangeOverLower"},
-    {.kind = Kind::Picture, .array = "Image_ALM_k2Out_ON", .index = 0, .in = "Frame_ALM_Out", .twips = {2920, 240, 1280, 1280}, .tag = "[M]44;", .picture = "VExtStartClosed"},
-    {.kind = Kind::Picture, .array = "Image_ALM_k2Out_OFF", .index = 0, .in = "Frame_ALM_Out", .twips = {2920, 240, 1280, 1280}, .tag = "[M]44;", .flags = kHidden, .picture = "VExtStartOpen"},
-    {.kind = Kind::Label, .array = "Label15", .index = 1, .in = "Frame_ALM_Out", .twips = {120, 760, 855, 255}, .caption = {u"ALM >"}},
-    {.kind = Kind::Label, .array = "Label12", .index = 5, .in = "Frame_ALM_Out", .twips = {960, 1080, 900, 255}, .caption = {u"输出使能", u"Enable"}},
-    {.kind = Kind::Label, .array = "Label12", .index = 4, .in = "Frame_ALM_Out", .twips = {2040, 140, 900, 255}, .caption = {u"内外控", u"Ex/Inside"}},
-    {.kind = Kind::Label, .array = "Label12", .index = 0, .in = "Frame_ALM_Out", .twips = {3000, 140, 2175, 255}, .caption = {u"外控启动(掉电不保持)", u"Ex Start(Power off reset)"}},
-    {.kind = Kind::Label, .array = "Label17", .index = 1, .in = "Frame_ALM_Out", .twips = {4200, 440, 600, 255}, .caption = {u"OUT"}},
-    {.kind = Kind::Label, .array = "Label16", .index = 6, .in = "Frame_ALM_Out", .twips = {4560, 1200, 495, 255}, .caption = {u"CH1"}},
-    {.kind = Kind::ClickArea, .array = "ALM_MRegCommBox", .index = 0, .in = "Frame_ALM_Out", .twips = {1080, 600, 488, 488}, .tag = "[M]68;", .tip = {u"输出使能", u"Enable"}},
-    {.kind = Kind::ClickArea, .array = "ALM_MRegCommBox", .index = 1, .in = "Frame_ALM_Out", .twips = {1920, 360, 728, 1088}, .tag = "[M]72;", .tip = {u"内外控", u"Ex/Inside"}},
-    {.kind = Kind::ClickArea, .array = "ALM_MRegCommBox", .index = 2, .in = "Frame_ALM_Out", .twips = {3000, 320, 488, 488}, .tag = "[M]44;", .tip = {u"外控启动(掉电不保持)", u"Ex Start(Power off reset)"}},
+};
+
+// On top of the rest: the download progress and the command buttons.
+constexpr DesignRow kV3238Tail[] = {
     // Download progress
     {.kind = Kind::Frame, .array = "Frame10", .twips = {3120, 3960, 8410, 1210}, .flags = kHidden | kNoBorder},
     {.kind = Kind::Progress, .array = "ProgressBar1", .in = "Frame10", .twips = {120, 360, 8170, 495}},
@@ -265,13 +239,49 @@ constexpr DesignRow kV3238Rows[] = {
 };
 // clang-format on
 
-static_assert(AllTagsWellFormed(kV3238Rows));
+// The selected channel's control output, on Frame9 beside the set points.
+constexpr OutputDiagramSpec kFrameOut{
+    .frame = "Frame_Out",
+    .in = "Frame9",
+    .left = 4920,
+    .top = 960,
+    .side = OutputSide::Control,
+    .enableTag = "[M]64;",
+    .changeOverTag = "[M]66;",
+    .extStartTag = "[M]42;",
+    .enableLabel = 1,
+    .changeOverLabel = 2,
+    .extStartLabel = 3,
+    .numberLabel = 5,
+    .diagram = 0,
+};
+
+// The selected alarm output, on the window over the upper right part of Frame11.
+constexpr OutputDiagramSpec kFrameAlmOut{
+    .frame = "Frame_ALM_Out",
+    .left = 8760,
+    .top = 4800,
+    .side = OutputSide::Alarm,
+    .enableTag = "[M]68;",
+    .changeOverTag = "[M]72;",
+    .extStartTag = "[M]44;",
+    .enableLabel = 5,
+    .changeOverLabel = 4,
+    .extStartLabel = 0,
+    .numberLabel = 6,
+    .diagram = 1,
+};
+
+constexpr auto kV3238All = JoinRows(std::to_array(kV3238Rows), OutputDiagramRows(kFrameOut),
+                                    OutputDiagramRows(kFrameAlmOut), std::to_array(kV3238Tail));
+
+static_assert(AllTagsWellFormed(kV3238All));
 
 constexpr PanelDesign kV3238{
     .name = "V3238",
     .client = {0, 0, 14112, 8712},
     .caption = {u"V3238"},
-    .rows = kV3238Rows,
+    .rows = kV3238All,
 };
 
 constexpr FamilyCount kV3238Counts[] = {
