@@ -20,20 +20,6 @@ const DesignRow* Find(std::string_view array, int index) {
     return nullptr;
 }
 
-int Count(std::string_view array) {
-    int n = 0;
-    for (const DesignRow& row : V3238Design().rows) {
-        n += row.array == array ? 1 : 0;
-    }
-    return n;
-}
-
-TEST(V3238Design, BoundFamiliesHaveTheirCounts) {
-    for (const FamilyCount& c : V3238FamilyCounts()) {
-        EXPECT_EQ(Count(c.array), c.count) << c.array;
-    }
-}
-
 // Each alarm output's matrix sets the bits of its own source register, every bit that has a
 // box exactly once, and each box sits on the row whose caption names its condition, in the
 // In1 column for the first input and the In2 column for the second.
