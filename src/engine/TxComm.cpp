@@ -1,6 +1,7 @@
 #include "engine/TxComm.h"
 
 #include "common/HandlerDepth.h"
+#include "common/ModelTable.h"
 #include "common/SharedState.h"
 #include "common/StringHelpers.h"
 #include "engine/CommandTimer.h"
@@ -315,10 +316,9 @@ void TxComm::DownloadCoils() {
 }
 
 void TxComm::BeginChange() {
-    static const QStringList kMayChange{QStringLiteral("V3238R"), QStringLiteral("V3238T"),
-                                        QStringLiteral("V3165R"), QStringLiteral("V3165T")};
     const int row = SelRow();
-    if (row < 0 || !kMayChange.contains(ModuleName[row])) {
+    const ModelInfo* model = row < 0 ? nullptr : ModelNamed(ModuleName[row]);
+    if (model == nullptr || !model->takesCommChange) {
         // Other models have no communication registers: the request is dropped, and the
         // row gets back the settings at which the module still answers.
         platform::ShowMessage(kRefusedChange, QStringLiteral("KTRF"), false);
