@@ -7,6 +7,7 @@
 #include "panels/v3165/V3165Design.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPalette>
 
@@ -43,6 +44,21 @@ void SetTextColor(QWidget* w, const QColor& color) {
     w->setPalette(palette);
 }
 
+// A caption that the design gives less room than its text needs in this language and font
+// takes a smaller font rather than being cut off.
+void FitCaption(QLabel* label) {
+    if (label == nullptr) {
+        return;
+    }
+    QFont font = label->font();
+    constexpr double kSmallest = 6.0;
+    while (font.pointSizeF() > kSmallest &&
+           QFontMetrics(font).horizontalAdvance(label->text()) > label->width()) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    label->setFont(font);
+}
+
 QString SelectedModel() {
     return SelModule >= 0 && SelModule < kModuleRows
                ? ModuleName[static_cast<std::size_t>(SelModule)]
@@ -54,6 +70,9 @@ QString SelectedModel() {
 V3165::V3165(QWidget* parent) : PanelWindow(V3165Design(), kAutoTuneChannels, parent) {
     SetTextColor(Control("Label16"), QColor(128, 128, 128));
     SetTextColor(Control("Label18", 2), QColor(255, 0, 0));
+    for (int index = 1; index <= 3; ++index) {
+        FitCaption(Get<QLabel>("Label12", index));
+    }
     Connect("KwSetCHsel", [this](int index) { KwSetCHsel_Click(index); });
     Connect("PID_MRegCommBox", [this](int index) { PID_MRegCommBox_Click(index); });
 }

@@ -138,7 +138,7 @@ constexpr DesignRow kV3165Rows[] = {
     {.kind = Kind::TextBox, .array = "TextDReg", .index = 19, .in = "Frame5", .twips = {2160, 1080, 1095, 330}, .tag = "[D]60;[Max]50;[Min]1;"},
     {.kind = Kind::Label, .array = "Label19", .index = 1, .in = "Frame5", .twips = {120, 1860, 1995, 255}, .caption = {u"LBA判别时间(S)", u"LBA time(S)"}},
     {.kind = Kind::TextBox, .array = "TextDReg", .index = 20, .in = "Frame5", .twips = {2160, 1800, 1095, 330}, .tag = "[D]67;[Max]32767;[Min]0;"},
-    {.kind = Kind::Label, .array = "Label18", .index = 1, .in = "Frame5", .twips = {4080, 420, 1755, 255}, .caption = {u"通信看门狗(S)", u"Watchdog time(S)"}},
+    {.kind = Kind::Label, .array = "Label18", .index = 1, .in = "Frame5", .twips = {4080, 480, 1755, 255}, .caption = {u"通信看门狗(S)", u"Watchdog time(S)"}},
     {.kind = Kind::TextBox, .array = "TextDReg", .index = 11, .in = "Frame5", .twips = {5880, 360, 1095, 330}, .tag = "[D]68;[Max]32767;[Min]0;"},
     {.kind = Kind::Label, .array = "Label18", .index = 2, .in = "Frame5", .twips = {4080, 840, 8000, 255}, .caption = {u"(超时未正确通信将关闭所有输出并报警)", u"Alarm and output cutoff on communication timeout failure."}},
 };
