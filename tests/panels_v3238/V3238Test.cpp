@@ -3,8 +3,11 @@
 
 #include "V3238Fixture.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGroupBox>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 namespace ktrf {
@@ -80,6 +83,36 @@ TEST_F(V3238Window, SwitchClickWritesItsCoilOfTheSelectedOutputAtOnce) {
         EXPECT_EQ(module->core.coil(c.coil), !before);
         EXPECT_EQ(MultipleWrites(sim.line), 0);
     }
+}
+
+// The buttons and click areas as the user works them, with the mouse.
+TEST_F(V3238Window, ButtonsAndClickAreasReachTheirHandlers) {
+    Open("V3238T");
+    ASSERT_TRUE(UntilReady());
+    const auto click = [](QWidget* w) {
+        const QPointF at(w->width() / 2.0, w->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+    };
+    window->Get<QPushButton>("KwSetCHsel", 1)->click();
+    EXPECT_EQ(PIDChSel, 1);
+    window->Get<QPushButton>("CommandALM", 2)->click();
+    EXPECT_EQ(ALMChSel, 2);
+    EXPECT_TRUE(Shown("FrameALMset", 2));
+
+    click(W("PID_MRegCommBox", 1));
+    EXPECT_EQ(CommStep, 21);
+    EXPECT_EQ(CoilAddr, 67);
+    ASSERT_TRUE(UntilIdle());
+    click(W("ALM_MRegCommBox", 2));
+    EXPECT_EQ(CommStep, 22);
+    EXPECT_EQ(CoilAddr, 46);
+    ASSERT_TRUE(UntilIdle());
+    EXPECT_EQ(CoilWrites(sim.line), (std::vector<std::pair<int, bool>>{{67, false}, {46, true}}));
 }
 
 TEST_F(V3238Window, SwitchClickWhileARequestIsPendingChangesNothing) {
