@@ -14,10 +14,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
@@ -176,6 +179,38 @@ TEST_F(V3165Window, OpensForBothModelsWithTheirInputListAndColdJunctionGroup) {
     }
 }
 
+// Captions switch to English only with Language 1; those kept in both languages stay.
+TEST_F(V3165Window, CaptionsAreEnglishOnlyWithLanguageOne) {
+    const struct {
+        const char* array;
+        int index;
+        const char* zh;
+        const char* en;
+    } captions[] = {
+        {"Label18", 1, "通信看门狗(S)", "Watchdog time(S)"},
+        {"Label18", 2, "(超时未正确通信将关闭所有输出并报警)",
+         "Alarm and output cutoff on communication timeout failure."},
+        {"Label19", 1, "LBA判别时间(S)", "LBA time(S)"},
+        {"Label12", 3, "外控启动(掉电不保持)", "Ex Start(Power off reset)"},
+        {"Label7", 0, "SV1(℃):", "SV1(℃):"},
+        {"OutputTerminal", 0, "OUT", "OUT"},
+    };
+    for (const int language : {0, 1, 2}) {
+        SCOPED_TRACE(language);
+        TearDown();
+        SetUp();
+        Language = static_cast<std::int16_t>(language);
+        AddModule();
+        ASSERT_NE(Open(), nullptr);
+        for (const auto& c : captions) {
+            EXPECT_EQ(panel->Get<QLabel>(c.array, c.index)->text(),
+                      QString::fromUtf8(language == 1 ? c.en : c.zh));
+        }
+        EXPECT_EQ(panel->Get<QPushButton>("CommandExit")->text(),
+                  QString::fromUtf8(language == 1 ? "return" : "返回"));
+    }
+}
+
 TEST_F(V3165Window, ShowsLiveValuesAndTheDiagramOnlyOnceTheModuleWasReadTwice) {
     AddModule();
     module->core.setReg(10, 253);
@@ -287,6 +322,35 @@ TEST_F(V3165Window, ASwitchClickWritesTheSelectedChannelsCoilAtOnce) {
     }
 }
 
+// What the user clicks on the diagram is the click area, not a picture or caption under it,
+// and a mouse click there switches the coil.
+TEST_F(V3165Window, TheClickAreasLieOnTopAndTakeTheMouse) {
+    AddModule();
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(UntilReady());
+    QWidget* frame = panel->Control("Frame_Out");
+    for (int area = 0; area < V3165::kSwitches; ++area) {
+        SCOPED_TRACE(area);
+        QWidget* target = panel->Control("PID_MRegCommBox", area);
+        const QRect r = target->geometry();
+        for (const QPoint p :
+             {r.center(), r.topLeft() + QPoint(1, 1), r.bottomRight() - QPoint(1, 1)}) {
+            EXPECT_EQ(frame->childAt(p), target);
+        }
+    }
+    QWidget* enable = panel->Control("PID_MRegCommBox", 0);
+    const QPoint at = enable->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, enable->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, enable->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(enable, &press);
+    QCoreApplication::sendEvent(enable, &release);
+    EXPECT_EQ(CommStep, 20);
+    EXPECT_EQ(CoilAddr, 64);
+    EXPECT_TRUE(Shown("Image_k1Out_ON"));
+}
+
 TEST_F(V3165Window, ASwitchClickWhileARequestIsPendingDoesNothing) {
     AddModule();
     ASSERT_NE(Open(), nullptr);
@@ -311,6 +375,27 @@ TEST_F(V3165Window, ASwitchClickWhileARequestIsPendingDoesNothing) {
     EXPECT_EQ(MReg[44], before);
     ASSERT_TRUE(UntilIdle());
     EXPECT_TRUE(CoilWrites(from).size() == 1);
+}
+
+// A write the module does not answer is not sent again; the poll brings the module's state
+// back into the image, and the picture follows at the next full repaint.
+TEST_F(V3165Window, AnUnansweredSwitchWriteIsNotRepeated) {
+    AddModule();
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_TRUE(UntilReady());
+    const std::size_t from = sim.line.sent().size();
+    module->misbehave(testsupport::SimModule::Fault::Silent, 1);
+    panel->PID_MRegCommBox_Click(0);
+    ASSERT_TRUE(UntilIdle());
+    sim.clock.advanceMs(5000);
+    ASSERT_FALSE(panel->closed());
+    EXPECT_EQ(CoilWrites(from), (std::vector<std::pair<int, bool>>{{64, true}}));
+    EXPECT_FALSE(module->core.coil(64));
+    EXPECT_FALSE(MReg[64]);
+    EXPECT_TRUE(Shown("Image_k1Out_ON"));
+    panel->KwSetCHsel_Click(0);
+    EXPECT_FALSE(Shown("Image_k1Out_ON"));
+    EXPECT_TRUE(Shown("Image_k1Out_OFF"));
 }
 
 TEST_F(V3165Window, DownloadWritesEveryPagesValuesToTheModule) {
@@ -385,6 +470,40 @@ TEST_F(V3165Window, OpenThenDownloadSendsTheFilesSwitchSettings) {
     panel->CommandSaveDown_Click(1);
     ASSERT_TRUE(UntilIdle());
     EXPECT_FALSE(module->core.coil(64));
+}
+
+} // namespace
+} // namespace ktrf
+
+namespace ktrf {
+namespace {
+
+// Pictures of the window for a person to look at, both models in both languages. Runs only
+// when KTRF_SCREENSHOT_DIR names a folder to write them to, for example
+// KTRF_SCREENSHOT_DIR=/tmp/shots xvfb-run -a build/tests/test_panels_v3165
+// --gtest_filter='*Screenshots*'
+TEST_F(V3165Window, Screenshots) {
+    const QString dir = qEnvironmentVariable("KTRF_SCREENSHOT_DIR");
+    if (dir.isEmpty()) {
+        GTEST_SKIP() << "KTRF_SCREENSHOT_DIR is not set";
+    }
+    QDir().mkpath(dir);
+    for (const char* model : {"V3165T", "V3165R"}) {
+        for (const int language : {0, 1}) {
+            TearDown();
+            SetUp();
+            Language = static_cast<std::int16_t>(language);
+            AddModule(model);
+            module->core.setReg(10, 253);
+            module->core.setReg(48, model[5] == 'R' ? 32 : 0);
+            module->core.setCoil(64, true);
+            module->core.setCoil(24, true);
+            ASSERT_NE(Open(), nullptr);
+            ASSERT_TRUE(UntilReady());
+            const QString path = QStringLiteral("%1/%2-%3.png").arg(dir).arg(model).arg(language);
+            ASSERT_TRUE(panel->grab().save(path));
+        }
+    }
 }
 
 } // namespace
