@@ -140,6 +140,26 @@ TEST_F(V3238Window, SwitchClickWhileARequestIsPendingChangesNothing) {
     EXPECT_EQ(CoilWrites(sim.line).size(), 1U);
 }
 
+TEST_F(V3238Window, UnansweredSwitchWriteIsNotRepeatedAndThePollBringsTheModuleBack) {
+    Open("V3238T");
+    ASSERT_TRUE(UntilReady());
+    ASSERT_FALSE(module->core.coil(68));
+    sim.line.clearSent();
+    module->misbehave(testsupport::SimModule::Fault::Silent, 1);
+    window->ALM_MRegCommBox_Click(0);
+    EXPECT_TRUE(MReg[68]);
+    ASSERT_TRUE(UntilIdle());
+    ASSERT_TRUE(Advance([] { return !MReg[68]; }));
+    sim.clock.advanceMs(2000);
+    EXPECT_EQ(CoilWrites(sim.line), (std::vector<std::pair<int, bool>>{{68, true}}));
+    EXPECT_FALSE(module->core.coil(68));
+    // The picture shows the click until the next full repaint shows the module's state.
+    ExpectPicture("Image_ALM_k1Out", true);
+    window->CommandALM_Click(0);
+    ExpectPicture("Image_ALM_k1Out", false);
+    EXPECT_FALSE(window->closed());
+}
+
 TEST_F(V3238Window, AlarmButtonShowsItsMatrixWithTheBitsOfItsRegister) {
     Open("V3238T");
     ASSERT_TRUE(UntilReady());
