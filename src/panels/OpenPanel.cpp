@@ -6,8 +6,8 @@
 
 // Each family's window header, one line each.
 // K4210 window header
-// V3238 window header
 #include "panels/v3165/V3165.h"
+#include "panels/v3238/V3238.h"
 
 #include <QPointer>
 #include <array>
@@ -40,7 +40,7 @@ struct FamilyPanel {
 // The window of each family: one line each, filled in as the windows come.
 const std::array<FamilyPanel, 3> kFamilyPanels{{
     {"K4210", nullptr}, // K4210 window
-    {"V3238", nullptr}, // V3238 window
+    {"V3238", MakeV3238},
     {"V3165", MakeV3165},
 }};
 

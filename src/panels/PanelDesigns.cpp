@@ -1,6 +1,7 @@
 #include "panels/PanelDesigns.h"
 
 #include "panels/v3165/V3165Design.h"
+#include "panels/v3238/V3238Design.h"
 
 #include <array>
 
@@ -9,8 +10,9 @@ namespace ktrf {
 namespace {
 
 // One line per window: {&kXxxDesign, kXxxCounts},
-const std::array<RegisteredDesign, 1> kDesigns{{
+const std::array<RegisteredDesign, 2> kDesigns{{
     {&V3165Design(), kV3165Counts},
+    {&V3238Design(), V3238FamilyCounts()},
 }};
 
 } // namespace
