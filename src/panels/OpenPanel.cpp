@@ -1,0 +1,88 @@
+#include "panels/OpenPanel.h"
+
+#include "common/SharedState.h"
+#include "panels/PanelWindow.h"
+#include "search/FormFind.h"
+
+// Each family's window header, one line each.
+// K4210 window header
+// V3238 window header
+// V3165 window header
+
+#include <QPointer>
+#include <array>
+
+namespace ktrf {
+
+namespace {
+
+struct ModelFamily {
+    const char* model;
+    const char* family;
+};
+
+// Which window shows which model.
+constexpr std::array<ModelFamily, 7> kModelFamilies{{
+    {"K4210T", "K4210"},
+    {"K4210R", "K4210"},
+    {"V3238T", "V3238"},
+    {"V3238R", "V3238"},
+    {"V3338T", "V3238"},
+    {"V3165T", "V3165"},
+    {"V3165R", "V3165"},
+}};
+
+struct FamilyPanel {
+    const char* family;
+    PanelFactory make;
+};
+
+// The window of each family: one line each, filled in as the windows come.
+const std::array<FamilyPanel, 3> kFamilyPanels{{
+    {"K4210", nullptr}, // K4210 window
+    {"V3238", nullptr}, // V3238 window
+    {"V3165", nullptr}, // V3165 window
+}};
+
+} // namespace
+
+QString PanelFamilyOf(const QString& model) {
+    for (const ModelFamily& m : kModelFamilies) {
+        if (model == QLatin1String(m.model)) {
+            return QString::fromLatin1(m.family);
+        }
+    }
+    return {};
+}
+
+PanelFactory PanelFactoryOf(const QString& family) {
+    for (const FamilyPanel& p : kFamilyPanels) {
+        if (family == QLatin1String(p.family)) {
+            return p.make;
+        }
+    }
+    return nullptr;
+}
+
+QWidget* OpenPanelWindow(int selModule) {
+    if (selModule < 0 || selModule >= kModuleRows) {
+        return nullptr;
+    }
+    const PanelFactory make =
+        PanelFactoryOf(PanelFamilyOf(ModuleName[static_cast<std::size_t>(selModule)]));
+    if (make == nullptr) {
+        return nullptr;
+    }
+    const QPointer<PanelWindow> window = make();
+    if (!window->Form_Load() || !window || window->closed()) {
+        return nullptr;
+    }
+    window->show();
+    return window;
+}
+
+void InstallOpenPanel() {
+    OpenPanel = OpenPanelWindow;
+}
+
+} // namespace ktrf
