@@ -13,6 +13,7 @@
 #include "panels/Drawings.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainterPath>
 
 namespace ktrf {
@@ -26,6 +27,8 @@ const QColor kSourceFill(214, 230, 247);
 const QColor kSourceEdge(46, 90, 136);
 
 constexpr qreal kWireWidth = 20;
+// Half the width of the background card's edge line.
+constexpr qreal kCardInset = 8;
 constexpr qreal kDotRadius = 28;
 
 // Background coordinates: the main line, the upper branch, and the x of the fixed points.
@@ -100,9 +103,9 @@ void PaintBackground(QPainter& painter, const QRect& rect, const QString& source
     constexpr qreal h = 624;
     Canvas c(painter, rect, w, h);
     QPainter& p = c.painter();
-    p.setPen(QPen(kCardEdge, 12));
+    p.setPen(QPen(kCardEdge, 2 * kCardInset));
     p.setBrush(kGround);
-    p.drawRect(QRectF(6, 6, w - 12, h - 12));
+    p.drawRect(QRectF(kCardInset, kCardInset, w - 2 * kCardInset, h - 2 * kCardInset));
 
     // Source box with its label.
     const QRectF box(48, 220, 640, 320);
@@ -110,8 +113,13 @@ void PaintBackground(QPainter& painter, const QRect& rect, const QString& source
     p.setBrush(kSourceFill);
     p.drawRoundedRect(box, 36, 36);
     QFont font = p.font();
-    font.setPixelSize(200);
     font.setBold(true);
+    font.setPixelSize(190);
+    // "ALM1" is wider than "PID": shrink the label until it fits the box with a margin.
+    while (font.pixelSize() > 60 &&
+           QFontMetricsF(font).horizontalAdvance(source) > box.width() - 120) {
+        font.setPixelSize(font.pixelSize() - 10);
+    }
     p.setFont(font);
     p.setPen(kSourceEdge);
     p.drawText(box, Qt::AlignCenter, source);
@@ -163,7 +171,9 @@ void PaintChangeOverLower(QPainter& painter, const QRect& rect) {
     constexpr qreal w = 496;
     constexpr qreal h = 640;
     Canvas c(painter, rect, w, h);
-    c.painter().fillRect(QRectF(0, 0, w, h), kGround);
+    // It reaches past the background's card at top and bottom: the card's edge stays.
+    const qreal cardTop = 2 * kCardInset - kChangeOverOrigin.y();
+    c.painter().fillRect(QRectF(0, cardTop, w, h - 2 * cardTop), kGround);
     const QPointF pivot = QPointF(kPivotX, kMainY) - kChangeOverOrigin;
     const QPointF upper = QPointF(kThrowX, kUpperY) - kChangeOverOrigin;
     const QPointF lower = QPointF(kThrowX, kMainY) - kChangeOverOrigin;
