@@ -5,7 +5,7 @@
 #include "search/FormFind.h"
 
 // Each family's window header, one line each.
-// K4210 window header
+#include "panels/k4210/K4210.h" // K4210 window header
 // V3238 window header
 // V3165 window header
 
@@ -39,9 +39,9 @@ struct FamilyPanel {
 
 // The window of each family: one line each, filled in as the windows come.
 const std::array<FamilyPanel, 3> kFamilyPanels{{
-    {"K4210", nullptr}, // K4210 window
-    {"V3238", nullptr}, // V3238 window
-    {"V3165", nullptr}, // V3165 window
+    {"K4210", [] { return static_cast<PanelWindow*>(new K4210); }}, // K4210 window
+    {"V3238", nullptr},                                             // V3238 window
+    {"V3165", nullptr},                                             // V3165 window
 }};
 
 } // namespace

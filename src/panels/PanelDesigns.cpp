@@ -1,5 +1,7 @@
 #include "panels/PanelDesigns.h"
 
+#include "panels/k4210/K4210Design.h"
+
 #include <array>
 
 namespace ktrf {
@@ -7,7 +9,9 @@ namespace ktrf {
 namespace {
 
 // One line per window: {&kXxxDesign, kXxxCounts},
-constexpr std::array<RegisteredDesign, 0> kDesigns{};
+constexpr std::array<RegisteredDesign, 1> kDesigns{{
+    {&kK4210Design, kK4210Counts},
+}};
 
 } // namespace
 

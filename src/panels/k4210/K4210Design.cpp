@@ -1857,17 +1857,18 @@ constexpr DesignRow kK4210Rows[] = {
 
 static_assert(AllTagsWellFormed(kK4210Rows));
 
-constexpr PanelDesign kK4210{
+} // namespace
+
+constexpr PanelDesign kK4210Design{
     .name = "K4210",
     .client = {0, 0, 14112, 8376},
     .caption = {u"K4210"},
     .rows = kK4210Rows,
 };
 
-} // namespace
-
-const PanelDesign& K4210Design() {
-    return kK4210;
-}
+constexpr FamilyCount kK4210Counts[8]{
+    {"TextDReg", 47},    {"CheckMReg", 22},    {"CheckDx", 42}, {"ImageMReg", 18},
+    {"OptionMRegOn", 1}, {"OptionMRegOff", 1}, {"ComboxD", 3},  {"ComboxDInType", 5},
+};
 
 } // namespace ktrf
