@@ -5,6 +5,7 @@
 // requests went out and were answered, how evenly the admitted ticks are spaced, and how much
 // processor time the process took.
 
+#include "ModbusSlaveCore.h"
 #include "common/SharedState.h"
 #include "engine/TxComm.h"
 #include "panels/ModelCatalogue.h"
@@ -12,7 +13,6 @@
 #include "platform/PortQuery.h"
 #include "platform/SerialControl.h"
 #include "platform/Services.h"
-#include "support/ModbusSlaveCore.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,3 +1,4 @@
+#include "panels/OpenPanel.h"
 #include "platform/Services.h"
 #include "search/FormFind.h"
 #include "search/StartupFlow.h"
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     ktrf::platform::installSystemServices();
     ktrf::UseCaptionFonts();
+    ktrf::InstallOpenPanel();
 
     // The search window stays loaded for the rest of the run; it goes before the application.
     std::unique_ptr<ktrf::FormFind> searchWindow;

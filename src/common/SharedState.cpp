@@ -13,6 +13,9 @@ void ResetSharedState() {
     CoilValue = false;
     SetCommReq = false;
     RespDelay = 0;
+    DownFromCopy = false;
+    DownDReg.fill(0);
+    DownMReg.fill(false);
     CommChangeOldAddr.clear();
     CommChangeOldBaud = 0;
     CommChangeOldFormat.clear();
@@ -20,6 +23,7 @@ void ResetSharedState() {
     WriteAck = false;
     Watchdog = 0;
     DownCount = 0;
+    RangeAnswered = 0;
     ModuleName.fill(QString());
     ModuleVer.fill(0);
     ModuleAddr.fill(QString());

@@ -35,6 +35,11 @@ inline std::int16_t CoilAddr = 0;
 inline bool CoilValue = false;
 inline bool SetCommReq = false;
 inline std::int16_t RespDelay = 0;
+// The values a Download writes when DownFromCopy is set: the panel's range as collected at
+// the click, so that the reply to a poll sent before the click cannot replace them.
+inline bool DownFromCopy = false;
+inline std::array<std::int16_t, kImageSize> DownDReg{};
+inline std::array<bool, kImageSize> DownMReg{};
 // With a change of communication settings: the ModuleList row's station, baud rate and data
 // format as they were before the Download put the new ones (as codes) into the row. The
 // Download fills them when it posts; the engine puts them back into the row when it drops
@@ -49,6 +54,10 @@ inline std::int16_t ReadCycles = 0;
 inline bool WriteAck = false;
 inline std::int16_t Watchdog = 0;
 inline std::int16_t DownCount = 0;
+// Registers and coils of the panel's range that an accepted read reply has filled since the
+// engine start. Until it reaches the range's size the images may still hold another module's
+// values, whatever ReadCycles says.
+inline std::int32_t RangeAnswered = 0;
 
 // ModuleList: the search results; row k is line k of the result list.
 inline std::array<QString, kModuleRows> ModuleName{};

@@ -1,10 +1,6 @@
 #include "engine/PortList.h"
 
 #include "common/StringHelpers.h"
-#include "platform/PortQuery.h"
-#include "platform/Services.h"
-
-#include <QComboBox>
 
 namespace ktrf {
 
@@ -33,14 +29,6 @@ QStringList PortEntries(const QStringList& deviceNames) {
         entries << name.left(end) + QLatin1Char(')');
     }
     return entries;
-}
-
-void ListComPorts(QComboBox* Cbo) {
-    Cbo->clear();
-    Cbo->addItems(PortEntries(platform::services().ports->names()));
-    if (Cbo->count() > 0) {
-        Cbo->setCurrentIndex(0);
-    }
 }
 
 std::optional<std::uint8_t> ComPortNumber(const QString& Name) {

@@ -5,16 +5,11 @@
 #include <cstdint>
 #include <optional>
 
-class QComboBox;
-
 namespace ktrf {
 
 // The port entries of the machine's serial devices: each device name cut after the digits
 // that follow its first "(COM" and closed with ")". Names without "(COM" are skipped.
 QStringList PortEntries(const QStringList& deviceNames);
-
-// Fills Cbo with the entries of every serial port and selects the first.
-void ListComPorts(QComboBox* Cbo);
 
 // The number after the last "(COM" of a port entry; nullopt when there is none or it is not
 // a number 0..255.

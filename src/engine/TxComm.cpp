@@ -1,6 +1,7 @@
 #include "engine/TxComm.h"
 
 #include "common/HandlerDepth.h"
+#include "common/ModelTable.h"
 #include "common/SharedState.h"
 #include "common/StringHelpers.h"
 #include "engine/CommandTimer.h"
@@ -96,6 +97,9 @@ bool TxComm::StartComm(QString& comName, QString& comSettings, QString& commandT
     }
     if (ok) {
         live_ = true;
+        dAnswered_.reset();
+        mAnswered_.reset();
+        RangeAnswered = 0;
         // Wake the timer from its doze so the first interval is measured from now.
         Timer1.setEnabled(false);
         Timer1.setEnabled(true);
@@ -140,6 +144,7 @@ void TxComm::DropCutOffSequence() {
     }
     CommStep = 0;
     SetCommReq = false;
+    DownFromCopy = false;
 }
 
 void TxComm::Timer1_Timer() {
@@ -183,6 +188,7 @@ void TxComm::Step() {
         DownloadCoils();
         break;
     case 4:
+        DownFromCopy = false;
         CommStep = 0;
         break;
     case 5:
@@ -291,8 +297,9 @@ void TxComm::DownloadBlock() {
         RegPtr = MRegStart;
         CommStep = 3;
     }
+    const auto& values = DownFromCopy ? DownDReg : DReg;
     Send(WriteRegistersRequest(static_cast<std::uint8_t>(SlaveAddr), start,
-                               &DReg[static_cast<std::size_t>(start)], n));
+                               &values[static_cast<std::size_t>(start)], n));
 }
 
 void TxComm::DownloadCoils() {
@@ -303,15 +310,15 @@ void TxComm::DownloadCoils() {
         return;
     }
     WriteAck = false;
+    const auto& values = DownFromCopy ? DownMReg : MReg;
     Send(WriteCoilsRequest(static_cast<std::uint8_t>(SlaveAddr), start,
-                           &MReg[static_cast<std::size_t>(start)], n));
+                           &values[static_cast<std::size_t>(start)], n));
 }
 
 void TxComm::BeginChange() {
-    static const QStringList kMayChange{QStringLiteral("V3238R"), QStringLiteral("V3238T"),
-                                        QStringLiteral("V3165R"), QStringLiteral("V3165T")};
     const int row = SelRow();
-    if (row < 0 || !kMayChange.contains(ModuleName[row])) {
+    const ModelInfo* model = row < 0 ? nullptr : ModelNamed(ModuleName[row]);
+    if (model == nullptr || !model->takesCommChange) {
         // Other models have no communication registers: the request is dropped, and the
         // row gets back the settings at which the module still answers.
         platform::ShowMessage(kRefusedChange, QStringLiteral("KTRF"), false);
@@ -320,6 +327,7 @@ void TxComm::BeginChange() {
         }
         RestoreOldSettings(row);
         SetCommReq = false;
+        DownFromCopy = false;
         CommStep = 0;
         return;
     }
@@ -411,11 +419,33 @@ void TxComm::MSCommZ_OnComm() {
         WriteAck = true;
         std::copy(v.registers.begin(), v.registers.end(), DReg.begin() + v.start);
         std::copy(v.coils.begin(), v.coils.end(), MReg.begin() + v.start);
+        CountAnswered(v);
         break;
     case ReplyVerdict::UnknownAccept:
         WriteAck = true;
         CommState = 1;
         break;
+    }
+}
+
+void TxComm::CountAnswered(const ReplyVerdict& v) {
+    const auto mark = [&v](auto& answered, std::size_t count, std::int32_t first,
+                           std::int32_t last) {
+        const std::int32_t from = std::max<std::int32_t>(first, static_cast<std::int32_t>(v.start));
+        const std::int32_t to =
+            std::min<std::int32_t>(last, static_cast<std::int32_t>(v.start + count) - 1);
+        for (std::int32_t k = from; k <= to; ++k) {
+            if (!answered.test(static_cast<std::size_t>(k))) {
+                answered.set(static_cast<std::size_t>(k));
+                ++RangeAnswered;
+            }
+        }
+    };
+    if (!v.registers.empty()) {
+        mark(dAnswered_, v.registers.size(), DRegStart, DRegEnd);
+    }
+    if (!v.coils.empty()) {
+        mark(mAnswered_, v.coils.size(), MRegStart, MRegEnd);
     }
 }
 

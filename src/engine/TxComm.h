@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/SharedState.h"
 #include "engine/RtuFrames.h"
 #include "engine/SerialLink.h"
 #include "platform/SerialControl.h"
@@ -7,6 +8,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <bitset>
 
 namespace ktrf {
 
@@ -55,6 +57,7 @@ private:
     void BeginChange();
     void ReopenAtNewSettings();
     void DropCutOffSequence();
+    void CountAnswered(const ReplyVerdict& v);
 
     SerialLink link_;
     int tickDepth_ = 0;
@@ -66,6 +69,9 @@ private:
     // Bumped by every StopComm from outside, so a start that was under way meanwhile can tell
     // it has been overtaken.
     unsigned stopCount_ = 0;
+    // What of the panel's range accepted read replies have filled since the engine start.
+    std::bitset<kImageSize> dAnswered_;
+    std::bitset<kImageSize> mAnswered_;
 };
 
 // The engine window as the other windows use it: one per process, loaded on first use.

@@ -11,24 +11,11 @@ namespace ktrf {
 
 namespace {
 
-enum class Family { None, TC, RTD2, RTD3 };
+using Family = InputFamily;
 
 Family FamilyOf(const QString& Model) {
-    static const QStringList tc{"K4210T", "K4270T", "K4243T", "K7510T",
-                                "K7570T", "V3238T", "V3165T", "V3338T"};
-    static const QStringList rtd2{"K4210R", "K4270R", "K4243R", "K7510R",
-                                  "K7570R", "K7520",  "V3238R", "V3165R"};
-    static const QStringList rtd3{"K4220", "K4256", "K4256L", "K4220CH1"};
-    if (tc.contains(Model)) {
-        return Family::TC;
-    }
-    if (rtd2.contains(Model)) {
-        return Family::RTD2;
-    }
-    if (rtd3.contains(Model)) {
-        return Family::RTD3;
-    }
-    return Family::None;
+    const ModelInfo* model = ModelNamed(Model);
+    return model == nullptr ? Family::None : model->family;
 }
 
 // Entry index -> code stored; a module's code is shown as the entry whose stored code it is,
@@ -78,11 +65,12 @@ int EntryForCode(Family family, std::int16_t Code) {
 // module's firmware (version 2.26 on) offers it.
 void Fill(QComboBox* List, const QString& Model, bool perChannelAllowed) {
     List->clear();
-    switch (FamilyOf(Model)) {
+    const ModelInfo* model = ModelNamed(Model);
+    switch (model == nullptr ? Family::None : model->family) {
     case Family::TC:
         List->addItems(InTypeTC());
-        if (perChannelAllowed && (Model == QLatin1String("K4210T") || Model == "K7510T") &&
-            SelModule >= 0 && SelModule < kModuleRows && ModuleVer[SelModule] >= 226) {
+        if (perChannelAllowed && model->perChannelInput && SelModule >= 0 &&
+            SelModule < kModuleRows && ModuleVer[SelModule] >= 226) {
             List->addItem(InTypeTCPerChannel(Language));
         }
         List->setEnabled(true);
@@ -93,8 +81,7 @@ void Fill(QComboBox* List, const QString& Model, bool perChannelAllowed) {
         break;
     case Family::RTD3:
         List->addItems(InTypeRTD3());
-        // This variant's input type is fixed at the factory.
-        List->setEnabled(Model != QLatin1String("K4220CH1"));
+        List->setEnabled(!model->fixedInputType);
         break;
     case Family::None:
         break;
@@ -176,36 +163,6 @@ std::int16_t GetInType(const QString& Model, std::int16_t Entry) {
         break;
     }
     return 0;
-}
-
-bool SetRegRange(const QString& Model) {
-    struct Range {
-        QStringList models;
-        std::int16_t dStart, dEnd, mStart, mEnd;
-    };
-    static const std::array<Range, 3> ranges{{
-        {{"V3165T", "V3165R", "V3238T", "V3238R", "V3338T"}, 20, 99, 64, 79},
-        {{"K4210T", "K4210R"}, 20, 85, 64, 79},
-        {{"K7510T", "K7510R"}, 20, 89, 64, 83},
-    }};
-    for (const auto& r : ranges) {
-        if (r.models.contains(Model)) {
-            DRegStart = r.dStart;
-            DRegEnd = r.dEnd;
-            MRegStart = r.mStart;
-            MRegEnd = r.mEnd;
-            return true;
-        }
-    }
-    return false;
-}
-
-void InitMonitorFlags() {
-    // The scan starts at register 0 and coil 0: the live values lie below the block.
-    for (int i = 0; i < kImageSize; ++i) {
-        DMonitor[static_cast<std::size_t>(i)] = i <= DRegEnd;
-        MMonitor[static_cast<std::size_t>(i)] = i <= MRegEnd;
-    }
 }
 
 } // namespace ktrf

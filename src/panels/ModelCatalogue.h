@@ -1,7 +1,10 @@
 #pragma once
 
-// What the system knows about each module model apart from the panels' layouts: the
-// input-type lists and their codes, and the register block of each model.
+// The input-type lists of the module models and their codes, and the panels' routines that
+// fill, show and read them. The model table itself (and the register blocks) is below, in
+// common/ModelTable.h.
+
+#include "common/ModelTable.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,10 +34,5 @@ void FillChInType(QComboBox* List, const QString& Model);
 void ShowInType(QComboBox* List, const QString& Model, std::int16_t Code);
 // The code to store for the selected entry (-1: no selection).
 std::int16_t GetInType(const QString& Model, std::int16_t Entry);
-
-// Sets PanelRange for Model; false (and PanelRange untouched) for a model without a block.
-bool SetRegRange(const QString& Model);
-// Marks every register and coil from 0 up to the end of the block just set for the scan.
-void InitMonitorFlags();
 
 } // namespace ktrf

@@ -73,7 +73,11 @@ QWidget* OpenPanelWindow(int selModule) {
     if (make == nullptr) {
         return nullptr;
     }
-    const QPointer<PanelWindow> window = make();
+    return ShowPanel(make());
+}
+
+QWidget* ShowPanel(PanelWindow* made) {
+    const QPointer<PanelWindow> window = made;
     if (!window->Form_Load() || !window || window->closed()) {
         return nullptr;
     }

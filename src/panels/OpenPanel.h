@@ -19,6 +19,10 @@ QString PanelFamilyOf(const QString& model);
 // The factory of a family's window, or nullptr while it has none.
 PanelFactory PanelFactoryOf(const QString& family);
 
+// Loads a made window (its own set-up, then the engine start) and shows it; nullptr when the
+// start failed and the window has closed itself.
+QWidget* ShowPanel(PanelWindow* window);
+
 // Loads the window of row selModule's family and starts it; the window is shown and returned
 // when its engine start succeeded. nullptr when the model has no window or the start failed
 // (the window has then closed itself and shown the search window again).

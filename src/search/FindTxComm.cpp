@@ -45,16 +45,17 @@ std::int16_t WithoutBit(std::int16_t mask, int k) {
 
 } // namespace
 
-const std::array<ModelCodeEntry, 7>& ModelCode() {
-    static const std::array<ModelCodeEntry, 7> table{{
-        {0x1000, "K4210T", "4-CH Temperature control module (T.C)"},
-        {0x1001, "K4210R", "4-CH Temperature control module (2-RTD)"},
-        {0x2200, "V3165T", "4-CH Temperature control module (T.C)"},
-        {0x2201, "V3165R", "4-CH Temperature control module (2-RTD)"},
-        {0x2202, "V3238T", "2-CH Temperature control module (T.C)"},
-        {0x2203, "V3238R", "2-CH Temperature control module (2-RTD)"},
-        {0x2206, "V3338T", "2-CH Temperature control module (T.C)"},
-    }};
+const std::array<ModelCodeEntry, kIdentifiedModels>& ModelCode() {
+    static constexpr auto table = [] {
+        std::array<ModelCodeEntry, kIdentifiedModels> entries{};
+        std::size_t k = 0;
+        for (const ModelInfo& m : kModels) {
+            if (m.code) {
+                entries[k++] = {*m.code, m.name.data(), m.description.data()};
+            }
+        }
+        return entries;
+    }();
     return table;
 }
 

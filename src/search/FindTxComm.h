@@ -4,6 +4,7 @@
 // every chosen station for its model code and version, one station per 150 ms tick. It lists
 // each module that answers with a known model code in the search window.
 
+#include "common/ModelTable.h"
 #include "engine/RtuFrames.h"
 #include "engine/SerialLink.h"
 #include "platform/SerialControl.h"
@@ -29,7 +30,8 @@ struct ModelCodeEntry {
     const char* name;
     const char* description;
 };
-const std::array<ModelCodeEntry, 7>& ModelCode();
+// The models of the model table that have a code, in the table's order.
+const std::array<ModelCodeEntry, kIdentifiedModels>& ModelCode();
 const ModelCodeEntry* FindModelCode(std::int16_t code);
 
 // The identification request to `station`: read holding registers 0 and 1, model code and

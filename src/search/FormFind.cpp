@@ -1,7 +1,7 @@
 #include "search/FormFind.h"
 
+#include "common/ModelTable.h"
 #include "common/SharedState.h"
-#include "panels/ModelCatalogue.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Services.h"
 #include "search/FindTxComm.h"

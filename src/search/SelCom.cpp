@@ -1,10 +1,10 @@
 #include "search/SelCom.h"
 
 #include "common/SharedState.h"
-#include "engine/PortList.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Services.h"
 #include "search/LoadedWindow.h"
+#include "search/PortCombo.h"
 #include "search/StartupFlow.h"
 
 #include <QCloseEvent>

@@ -4,6 +4,7 @@
 #include "engine/CommandTimer.h"
 #include "engine/PortList.h"
 #include "platform/sim/SimPlatform.h"
+#include "search/PortCombo.h"
 
 #include <QComboBox>
 #include <gtest/gtest.h>

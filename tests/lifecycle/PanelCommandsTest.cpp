@@ -1,0 +1,323 @@
+// Save, Download and Open of a parameter window, end to end on the simulated module.
+
+#include "LifecycleFixture.h"
+
+#include <QFile>
+
+namespace ktrf::lifecycle {
+namespace {
+
+using Fault = testsupport::SimModule::Fault;
+
+const QString kInputMessage = QStringLiteral("存在非法设定字符或者超过允许的上下限!   ");
+
+class CommandsTest : public LifecycleTest {
+protected:
+    TestPanel* OpenReady(const char* model = "V3165T", int responseDelayMs = 0) {
+        AddModule(model, responseDelayMs);
+        TestPanel* w = Open();
+        if (w == nullptr || !UntilReady()) {
+            return nullptr;
+        }
+        Tick();
+        return w;
+    }
+    QString FilePath(const char* name) const {
+        return sim.programDir.path() + QLatin1Char('/') + QString::fromLatin1(name);
+    }
+    static QStringList FileLines(const QString& path) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+    }
+};
+
+TEST_F(CommandsTest, DownloadShowsProgressWritesTheRangeAndEnablesTheWindowAgain) {
+    TestPanel* w = OpenReady();
+    ASSERT_NE(w, nullptr);
+    w->Box(1)->setText(QStringLiteral("500"));
+    w->Check(0)->setChecked(true);
+    const auto from = sim.line.sent().size();
+
+    w->Button(1)->click();
+    EXPECT_EQ(CommStep, 1);
+    EXPECT_FALSE(SetCommReq);
+    EXPECT_FALSE(w->isEnabled());
+    EXPECT_FALSE(w->Frame10()->isHidden());
+    EXPECT_EQ(w->Bar()->maximum(), (99 - 20) + (79 - 64) + 2);
+    EXPECT_EQ(w->Bar()->value(), 0);
+    EXPECT_EQ(ModuleAddr[0], QStringLiteral("1"));
+    EXPECT_EQ(ModuleBaud[0], 19200);
+    EXPECT_EQ(ModuleFormat[0], QStringLiteral("n,8,1"));
+
+    ASSERT_TRUE(AdvanceUntil([w] { return w->Bar()->value() > 0; }, 2000));
+    EXPECT_FALSE(w->isEnabled());
+    ASSERT_TRUE(UntilIdle());
+    Tick();
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_TRUE(w->Frame10()->isHidden());
+    EXPECT_EQ(module->core.reg(20), 500);
+    EXPECT_TRUE(module->core.coil(64));
+    const auto blocks = Sent(0x10, from);
+    ASSERT_EQ(blocks.size(), 3u); // 20..51, 52..83, 84..99
+    ASSERT_EQ(Sent(0x0F, from).size(), 1u);
+}
+
+// The reply to a poll sent just before the click must not replace the values collected.
+TEST_F(CommandsTest, DownloadWritesWhatThePanelHeldAtTheClick) {
+    TestPanel* w = OpenReady("V3165T", 60);
+    ASSERT_NE(w, nullptr);
+    w->Box(1)->setText(QStringLiteral("432"));
+    const auto before = sim.line.sent().size();
+    ASSERT_TRUE(AdvanceUntil(
+        [&] {
+            const auto& s = sim.line.sent();
+            return s.size() > before && s.back().bytes.at(1) == 0x03 && s.back().bytes.at(3) == 0;
+        },
+        5000));
+    w->CommandSaveDown_Click(1);
+    ASSERT_EQ(CommStep, 1);
+    ASSERT_TRUE(AdvanceUntil([] { return DReg[20] == 60; }, 1000)); // the late reply came
+    ASSERT_TRUE(UntilIdle());
+    EXPECT_EQ(module->core.reg(20), 432);
+}
+
+TEST_F(CommandsTest, CommunicationChangeMovesTheModuleAndTheRow) {
+    TestPanel* w = OpenReady();
+    ASSERT_NE(w, nullptr);
+    // "05" differs from the row's "1" as text; the row gets the register's plain number.
+    w->Box(0)->setText(QStringLiteral("05"));
+    w->List(1)->setCurrentIndex(3); // 9600
+    w->Box(48)->setText(QStringLiteral("20"));
+    w->List(2)->setCurrentIndex(3); // e,8,1
+    w->Box(1)->setText(QStringLiteral("250"));
+
+    w->CommandSaveDown_Click(1);
+    EXPECT_EQ(CommStep, 1);
+    EXPECT_TRUE(SetCommReq);
+    EXPECT_EQ(RespDelay, 20);
+    EXPECT_EQ(ModuleAddr[0], QStringLiteral("5"));
+    EXPECT_EQ(ModuleBaud[0], 3);
+    EXPECT_EQ(ModuleFormat[0], QStringLiteral("3"));
+    EXPECT_EQ(CommChangeOldAddr, QStringLiteral("1"));
+    EXPECT_EQ(CommChangeOldBaud, 19200);
+    EXPECT_EQ(CommChangeOldFormat, QStringLiteral("n,8,1"));
+
+    ASSERT_TRUE(UntilIdle(30'000));
+    Tick();
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(module->core.station(), 5);
+    EXPECT_EQ(module->core.line().toString(), QStringLiteral("9600,e,8,1"));
+    EXPECT_EQ(module->core.responseDelayMs(), 20);
+    EXPECT_EQ(module->core.reg(20), 250);
+    EXPECT_EQ(ModuleAddr[0], QStringLiteral("5"));
+    EXPECT_EQ(ModuleBaud[0], 9600);
+    EXPECT_EQ(ModuleFormat[0], QStringLiteral("e,8,1"));
+
+    // Filling again after the reopen, then ready on answers at the new settings.
+    EXPECT_TRUE(w->filling());
+    ASSERT_TRUE(UntilReady(20'000));
+    const auto& last = sim.line.sent().back();
+    EXPECT_EQ(last.settings.toString(), QStringLiteral("9600,e,8,1"));
+    EXPECT_EQ(static_cast<int>(last.bytes.at(0)), 5);
+    EXPECT_FALSE(w->closed());
+    EXPECT_EQ(w->Box(0)->text(), QStringLiteral("5"));
+}
+
+TEST_F(CommandsTest, ModelWithoutCommunicationRegistersRefusesTheChange) {
+    TestPanel* w = OpenReady("V3338T");
+    ASSERT_NE(w, nullptr);
+    w->Box(0)->setText(QStringLiteral("7"));
+    const auto from = sim.line.sent().size();
+    w->CommandSaveDown_Click(1);
+    ASSERT_EQ(sim.boxes.shown.size(), 1u);
+    EXPECT_EQ(sim.boxes.shown[0].text, QStringLiteral("无法设置该型号通信参数"));
+    EXPECT_EQ(sim.boxes.shown[0].title, QStringLiteral("KTRF"));
+    EXPECT_EQ(sim.boxes.shown[0].icon, platform::MsgIcon::None);
+    EXPECT_EQ(CommStep, 0);
+    EXPECT_FALSE(SetCommReq);
+    EXPECT_EQ(ModuleAddr[0], QStringLiteral("1"));
+    EXPECT_EQ(ModuleBaud[0], 19200);
+    EXPECT_EQ(ModuleFormat[0], QStringLiteral("n,8,1"));
+    EXPECT_TRUE(w->isEnabled());
+    sim.clock.advanceMs(3000);
+    EXPECT_TRUE(Sent(0x10, from).empty());
+    EXPECT_EQ(sim.programEnd.endCalls, 0);
+    EXPECT_FALSE(w->closed());
+}
+
+TEST_F(CommandsTest, LowBaudRateIsRefusedForSaveAndDownload) {
+    struct Case {
+        int index;
+        std::int16_t language;
+        const char16_t* text;
+    };
+    for (const Case c :
+         {Case{0, 0, u"波特率设置过低 "}, Case{1, 1, u"The baud rate is set too low "}}) {
+        SCOPED_TRACE(c.index);
+        TearDown();
+        SetUp();
+        TestPanel* w = OpenReady();
+        ASSERT_NE(w, nullptr);
+        Language = c.language;
+        w->List(1)->setCurrentIndex(1); // 2400
+        sim.boxes.shown.clear();
+        w->CommandSaveDown_Click(c.index);
+        ASSERT_EQ(sim.boxes.shown.size(), 1u);
+        EXPECT_EQ(sim.boxes.shown[0].text, QString::fromUtf16(c.text));
+        EXPECT_EQ(sim.boxes.shown[0].icon, platform::MsgIcon::Critical);
+        EXPECT_TRUE(sim.fileDialogs.asked.empty());
+        EXPECT_EQ(CommStep, 0);
+        EXPECT_TRUE(w->isEnabled());
+    }
+}
+
+// The input check runs before anything else; a pending request ends the click silently.
+TEST_F(CommandsTest, InputCheckAndPendingRequests) {
+    struct Case {
+        const char* box1;
+        bool pending;
+        int index;
+        bool message;
+    };
+    const Case cases[] = {
+        {"abc", false, 0, true}, {"1001", false, 1, true}, {"abc", true, 1, true},
+        {"12", true, 0, false},  {"12", true, 1, false},   {"12", true, 2, false},
+    };
+    TestPanel* w = OpenReady();
+    ASSERT_NE(w, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box1) + " " + std::to_string(c.index));
+        ASSERT_TRUE(UntilIdle());
+        w->Box(1)->setText(QString::fromLatin1(c.box1));
+        if (c.pending) {
+            w->CommandAT_Click(0);
+            ASSERT_EQ(CommStep, 10);
+        }
+        sim.boxes.shown.clear();
+        sim.fileDialogs.asked.clear();
+        w->CommandSaveDown_Click(c.index);
+        ASSERT_EQ(sim.boxes.shown.size(), c.message ? 1u : 0u);
+        if (c.message) {
+            EXPECT_EQ(sim.boxes.shown[0].text, kInputMessage);
+        }
+        EXPECT_TRUE(sim.fileDialogs.asked.empty());
+        EXPECT_EQ(CommStep, c.pending ? 10 : 0);
+        EXPECT_TRUE(w->isEnabled());
+    }
+}
+
+TEST_F(CommandsTest, OtherIndexesDoNothing) {
+    TestPanel* w = OpenReady();
+    ASSERT_NE(w, nullptr);
+    for (const int index : {-1, 3}) {
+        w->CommandSaveDown_Click(index);
+    }
+    EXPECT_TRUE(sim.boxes.shown.empty());
+    EXPECT_TRUE(sim.fileDialogs.asked.empty());
+    EXPECT_EQ(CommStep, 0);
+}
+
+// What the user typed is what the file holds, although the poll goes on under the dialog;
+// Open brings it back onto every control.
+TEST_F(CommandsTest, SaveAndOpenRoundTripKeepTheEditsThroughAPoll) {
+    TestPanel* w = OpenReady();
+    ASSERT_NE(w, nullptr);
+    w->Box(1)->setText(QStringLiteral("555"));
+    w->Check(0)->setChecked(true);
+    const QString path = FilePath("params.ini");
+    sim.fileDialogs.answers = {path};
+    int polledDuring = 0;
+    sim.fileDialogs.whileOpen = [&](const platform::FileDialogRequest&) {
+        const auto before = sim.line.sent().size();
+        sim.clock.advanceMs(3000);
+        polledDuring = static_cast<int>(sim.line.sent().size() - before);
+        EXPECT_EQ(DReg[20], 60); // the poll brought the module's value meanwhile
+    };
+    w->CommandSaveDown_Click(0);
+    sim.fileDialogs.whileOpen = nullptr;
+    EXPECT_GT(polledDuring, 0);
+    ASSERT_EQ(sim.fileDialogs.asked.size(), 1u);
+    EXPECT_EQ(sim.fileDialogs.asked[0].mode, platform::FileDialogMode::Save);
+    EXPECT_EQ(sim.fileDialogs.asked[0].filter, QStringLiteral("(*.ini) |*.ini"));
+    const QStringList lines = FileLines(path);
+    EXPECT_TRUE(lines.contains(QStringLiteral("[D00020]:555")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("[M00064]:True")));
+    EXPECT_TRUE(sim.boxes.shown.empty());
+
+    // Later the panel shows other values; Open puts the file's back on every control.
+    w->Box(1)->setText(QStringLiteral("9"));
+    w->Check(0)->setChecked(false);
+    sim.fileDialogs.answers = {path};
+    w->CommandSaveDown_Click(2);
+    EXPECT_EQ(w->Box(1)->text(), QStringLiteral("555"));
+    EXPECT_TRUE(w->Check(0)->isChecked());
+    EXPECT_TRUE(sim.boxes.shown.empty());
+    // And a Download sends them.
+    w->CommandSaveDown_Click(1);
+    ASSERT_TRUE(UntilIdle());
+    EXPECT_EQ(module->core.reg(20), 555);
+    EXPECT_TRUE(module->core.coil(64));
+}
+
+TEST_F(CommandsTest, OpenCancelledRepaintsFromTheImagesAndAFailureSaysSo) {
+    TestPanel* w = OpenReady();
+    ASSERT_NE(w, nullptr);
+    w->Box(1)->setText(QStringLiteral("42"));
+    w->CommandSaveDown_Click(2);
+    EXPECT_EQ(w->Box(1)->text(), QStringLiteral("60"));
+    EXPECT_TRUE(sim.boxes.shown.empty());
+
+    const QString path = FilePath("broken.ini");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[V]:2.0\r\n[D00020]:xyz\r\n[END]\r\n");
+    f.close();
+    w->Box(1)->setText(QStringLiteral("43"));
+    sim.fileDialogs.answers = {path};
+    Language = 1;
+    w->CommandSaveDown_Click(2);
+    ASSERT_EQ(sim.boxes.shown.size(), 1u);
+    EXPECT_EQ(sim.boxes.shown[0].text, QStringLiteral("Open failed. "));
+    EXPECT_EQ(sim.boxes.shown[0].icon, platform::MsgIcon::Critical);
+    EXPECT_EQ(w->Box(1)->text(), QStringLiteral("43"));
+}
+
+TEST_F(CommandsTest, SaveFailureSaysSo) {
+    TestPanel* w = OpenReady();
+    ASSERT_NE(w, nullptr);
+    sim.fileDialogs.answers = {FilePath("no-such-folder/params.ini")};
+    w->CommandSaveDown_Click(0);
+    ASSERT_EQ(sim.boxes.shown.size(), 1u);
+    EXPECT_EQ(sim.boxes.shown[0].text, QStringLiteral("保存失败!   "));
+}
+
+// The watchdog may close the window while its own dialog is open: the close waits for the
+// handler to return, and the handler touches nothing once it is back.
+TEST_F(CommandsTest, WatchdogDuringAnOpenDialogClosesAfterTheHandler) {
+    TestPanel* w = OpenReady();
+    ASSERT_NE(w, nullptr);
+    search->hide();
+    bool aliveInside = false;
+    sim.fileDialogs.whileOpen = [&](const platform::FileDialogRequest&) {
+        module->misbehave(Fault::Silent);
+        sim.clock.advanceMs(6000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        aliveInside = !panel.isNull() && panel->closed();
+    };
+    w->Box(1)->setText(QStringLiteral("42"));
+    w->CommandSaveDown_Click(2);
+    sim.fileDialogs.whileOpen = nullptr;
+    EXPECT_TRUE(aliveInside);
+    ASSERT_FALSE(panel.isNull());
+    EXPECT_EQ(w->Box(1)->text(), QStringLiteral("42")); // no repaint after the close
+    EXPECT_TRUE(search->isVisible());
+    EXPECT_TRUE(sim.boxes.shown.empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(panel.isNull());
+}
+
+} // namespace
+} // namespace ktrf::lifecycle
