@@ -378,5 +378,58 @@ TEST_F(K4210Test, CaptionsByLanguageWhileTipsAndSharedCaptionsStay) {
     }
 }
 
+TEST_F(K4210Test, SaveOpenAndDownloadCarryTypedValuesAndPendingSwitches) {
+    auto& m = AddModule();
+    K4210* w = OpenReady();
+    ASSERT_NE(w, nullptr);
+    const QString file = sim.programDir.path() + QStringLiteral("/k4210.ini");
+    Box(22)->setText(QStringLiteral("150"));
+    w->ImageMRegCommBox_Click(5); // CH2 output enable on, pending
+    sim.fileDialogs.answers = {file};
+    w->CommandSaveDown_Click(0);
+    ASSERT_TRUE(sim.boxes.shown.empty());
+    // Save ends no pending edit: the picture keeps it.
+    EXPECT_TRUE(PictureOn(w, 5));
+
+    Box(22)->setText(QStringLiteral("99"));
+    w->ImageMRegCommBox_Click(5);
+    Tick(20);
+    sim.fileDialogs.answers = {file};
+    w->CommandSaveDown_Click(2);
+    ASSERT_TRUE(sim.boxes.shown.empty());
+    EXPECT_EQ(Box(22)->text(), QStringLiteral("150"));
+    EXPECT_TRUE(PictureOn(w, 5));
+    Tick(20); // polls bring the module's values into the images meanwhile
+
+    w->CommandSaveDown_Click(1);
+    ASSERT_TRUE(UntilIdle());
+    EXPECT_EQ(m.core.reg(20), 150);
+    EXPECT_TRUE(m.core.coil(65));
+}
+
+TEST_F(K4210Test, BadDayNoNumberOnAHiddenPageAndAModuleThatFallsSilent) {
+    auto& m = AddModule();
+    K4210* w = OpenReady();
+    ASSERT_NE(w, nullptr);
+    search->hide();
+
+    // Text that is no number, typed on a page the user has since left: Save refuses.
+    Box(27)->setText(QStringLiteral("12a")); // SV2 of CH2
+    sim.fileDialogs.answers = {sim.programDir.path() + QStringLiteral("/k.ini")};
+    w->CommandSaveDown_Click(0);
+    ASSERT_EQ(sim.boxes.shown.size(), 1u);
+    EXPECT_EQ(sim.boxes.shown[0].text, QStringLiteral("存在非法设定字符或者超过允许的上下限!   "));
+    EXPECT_TRUE(sim.fileDialogs.asked.empty());
+
+    // The module goes silent: the window closes itself within about five seconds, without a
+    // message, and the search window comes back.
+    m.misbehave(testsupport::SimModule::Fault::Silent);
+    ASSERT_TRUE(AdvanceUntil([this] { return !window || window->closed(); }, 6'000));
+    EXPECT_EQ(sim.boxes.shown.size(), 1u);
+    EXPECT_TRUE(search->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+}
+
 } // namespace
 } // namespace ktrf::k4210test
