@@ -1,5 +1,6 @@
 #include "panels/PanelWindow.h"
 
+#include "common/ModelTable.h"
 #include "common/SharedState.h"
 #include "engine/TxComm.h"
 #include "panels/PanelBinding.h"
@@ -9,13 +10,13 @@
 #include "platform/FileDialog.h"
 #include "platform/Services.h"
 #include "search/FormFind.h"
+#include "search/LoadedWindow.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStringList>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -88,12 +89,12 @@ struct RangeCopy {
 };
 
 // The file dialog as Save and Open see it: the system's own, with a step run the moment it
-// closes, before the parameter file is touched and before the message loop runs again.
+// closes, before the parameter file is touched and before the message loop runs again. Only
+// the first dialog counts; any other asked for meanwhile passes straight through.
 class DialogWithClose final : public platform::FileDialogs {
 public:
-    explicit DialogWithClose(std::function<void(bool chosen)> onClose)
-        : onClose_(std::move(onClose)), previous_(platform::services()) {
-        platform::Services s = previous_;
+    explicit DialogWithClose(std::function<void()> onClose) : onClose_(std::move(onClose)) {
+        platform::Services s = platform::services();
         inner_ = s.fileDialogs;
         s.fileDialogs = this;
         platform::installServices(s);
@@ -107,10 +108,14 @@ public:
     DialogWithClose& operator=(const DialogWithClose&) = delete;
 
     QString ask(const platform::FileDialogRequest& request) override {
+        if (asked_) {
+            return inner_->ask(request);
+        }
+        asked_ = true;
         const QString name = inner_->ask(request);
         chosen = !name.isEmpty();
         if (onClose_) {
-            onClose_(chosen);
+            onClose_();
         }
         return name;
     }
@@ -118,9 +123,9 @@ public:
     bool chosen = false;
 
 private:
-    std::function<void(bool)> onClose_;
-    platform::Services previous_;
+    std::function<void()> onClose_;
     platform::FileDialogs* inner_ = nullptr;
+    bool asked_ = false;
 };
 
 } // namespace
@@ -179,11 +184,10 @@ bool PanelWindow::RequestPending() {
 }
 
 bool PanelWindow::TakesCommChange() const {
-    // Only these models have the registers of a communication change.
-    static const QStringList kMayChange{QStringLiteral("V3238T"), QStringLiteral("V3238R"),
-                                        QStringLiteral("V3165T"), QStringLiteral("V3165R")};
     const int row = SelRow();
-    return row >= 0 && kMayChange.contains(ModuleName[static_cast<std::size_t>(row)]);
+    const ModelInfo* model =
+        row >= 0 ? ModelNamed(ModuleName[static_cast<std::size_t>(row)]) : nullptr;
+    return model != nullptr && model->takesCommChange;
 }
 
 void PanelWindow::LeaveHandler() {
@@ -323,13 +327,13 @@ void PanelWindow::CommandExit_Click() {
 }
 
 void PanelWindow::closeEvent(QCloseEvent* event) {
-    // The window goes by Unload, which hides it; a disabled window (a download under way)
-    // takes no close request, as it takes no click.
-    event->ignore();
-    if (closed_ || !isEnabled()) {
+    // A disabled window (a download under way) takes no close request, as it takes no click.
+    if (!closed_ && !isEnabled()) {
+        event->ignore();
         return;
     }
     Unload();
+    event->accept();
 }
 
 void PanelWindow::Unload() {
@@ -347,7 +351,7 @@ void PanelWindow::Unload() {
     UnloadTxComm();
     platform::DoEvents();
     if (FormFind* search = FormFind::Loaded()) {
-        search->show();
+        ShowInFront(search);
     }
     platform::DoEvents();
 }
@@ -395,7 +399,7 @@ void PanelWindow::Save() {
     const RangeCopy collected = RangeCopy::Take();
     bool ok = false;
     {
-        DialogWithClose dialog([&collected](bool) { collected.PutInto(DReg, MReg); });
+        DialogWithClose dialog([&collected] { collected.PutInto(DReg, MReg); });
         ok = SaveParamFile();
     }
     if (!ok) {
