@@ -76,8 +76,10 @@ private:
         if (eof_) {
             return false;
         }
-        buf_.resize(static_cast<std::size_t>(kChunk));
-        const qint64 got = in_.read(buf_.data(), kChunk);
+        const qint64 waiting = in_.bytesAvailable();
+        const qint64 want = waiting > 0 ? std::min(kChunk, waiting) : kChunk;
+        buf_.resize(static_cast<std::size_t>(want));
+        const qint64 got = in_.read(buf_.data(), want);
         pos_ = 0;
         if (got <= 0) {
             failed_ = got < 0;

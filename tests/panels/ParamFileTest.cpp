@@ -105,6 +105,8 @@ TEST_F(ParamFileTest, RoundTripForEveryRange) {
 }
 
 TEST_F(ParamFileTest, CurrentLayoutReading) {
+    static constexpr char kBinaryBytes[] = "[V\0\xff\r\n[D\0\0\0\0\0]:\x80\r\n";
+    const QByteArray kBinary(kBinaryBytes, sizeof kBinaryBytes - 1);
     const struct {
         const char* name;
         QByteArray text;
@@ -136,7 +138,7 @@ TEST_F(ParamFileTest, CurrentLayoutReading) {
         {"hundreds of digits", "[V]:2.0\r\n[D00020]:" + QByteArray(300, '7') + "\r\n[END]\r\n",
          false, 1, false, 0},
         {"empty file", "", false, 1, false, 0},
-        {"binary", QByteArray("[V\0\xff\r\n[D\0\0\0\0\0]:\x80\r\n", 20), false, 1, false, 0},
+        {"binary", kBinary, false, 1, false, 0},
     };
     for (const auto& c : cases) {
         DReg[20] = 1;
