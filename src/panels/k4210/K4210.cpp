@@ -4,16 +4,16 @@
 #include "panels/ModelCatalogue.h"
 #include "panels/k4210/K4210Design.h"
 
-#include <QAbstractButton>
 #include <QComboBox>
-#include <QGroupBox>
 
 namespace ktrf {
 
 namespace {
 
-const QString& Model() {
-    return ModuleName[static_cast<std::size_t>(SelModule)];
+QString Model() {
+    return SelModule >= 0 && SelModule < kModuleRows
+               ? ModuleName[static_cast<std::size_t>(SelModule)]
+               : QString();
 }
 
 // The six text boxes of one channel page, as offsets of channel 0's boxes.
@@ -147,12 +147,18 @@ void K4210::AfterFullRepaint() {
     for (int i = 0; i < kChannels; ++i) {
         auto* list = Get<QComboBox>("ComboxDInType", i + 1);
         const std::int16_t code = DReg[static_cast<std::size_t>(kFirstChannelTypeReg + i)];
+        auto& unshown = unshownChannelType_[static_cast<std::size_t>(i)];
         list->setCurrentIndex(-1);
         ShowInType(list, Model(), code);
-        const bool shown = list->currentIndex() >= 0 || list->count() == 0;
-        unshownChannelType_[static_cast<std::size_t>(i)] =
-            shown ? std::nullopt : std::optional<std::int16_t>(code);
-        list->setEnabled(shown);
+        if (list->currentIndex() >= 0) {
+            if (unshown) {
+                list->setEnabled(true);
+            }
+            unshown.reset();
+        } else {
+            unshown = code;
+            list->setEnabled(false);
+        }
     }
 }
 
