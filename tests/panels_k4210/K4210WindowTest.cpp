@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMouseEvent>
 
 namespace ktrf::k4210test {
 namespace {
@@ -133,6 +134,32 @@ TEST_F(K4210Test, OutputSwitchClicksArePendingEditsThatOnlyADownloadWrites) {
         ASSERT_TRUE(UntilIdle());
         EXPECT_EQ(m.core.coil(c.coil), c.written);
     }
+}
+
+TEST_F(K4210Test, EverySwitchTakesItsClickThroughItsArea) {
+    AddModule();
+    K4210* w = Open();
+    ASSERT_NE(w, nullptr);
+    for (int e = 0; e < 18; ++e) {
+        QWidget* area = C("ImageMRegCommBox", e);
+        QWidget* picture = C("ImageMReg", e);
+        ASSERT_EQ(area->parentWidget(), picture->parentWidget()) << "element " << e;
+        EXPECT_EQ(area->geometry(), picture->geometry()) << "element " << e;
+        // The area lies over the picture, so a mouse click reaches the handler.
+        EXPECT_EQ(area->parentWidget()->childAt(area->geometry().center()), area)
+            << "element " << e;
+    }
+    // A real click on CH3's output-enable area turns its picture.
+    QWidget* area = C("ImageMRegCommBox", 8);
+    w->KwSetCHsel_Click(2);
+    const QPoint at = area->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, area->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, area->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &press);
+    QCoreApplication::sendEvent(area, &release);
+    EXPECT_TRUE(PictureOn(w, 8));
 }
 
 TEST_F(K4210Test, ExternalStartSwitchesAreWrittenAtOnce) {
