@@ -1,6 +1,7 @@
 #include "common/StringHelpers.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace ktrf {
 
@@ -10,7 +11,9 @@ std::int32_t InStrAt(const QString& Sub, const QString& Text, std::int32_t Start
     if (subLen == 0 || textLen == 0 || Start < 1 || subLen > textLen) {
         return 0;
     }
-    for (std::int32_t i = Start; i + subLen - 1 <= textLen; ++i) {
+    // The last position a match can start at; comparing with it cannot overflow.
+    const std::int32_t lastStart = textLen - subLen + 1;
+    for (std::int32_t i = Start; i <= lastStart; ++i) {
         if (QStringView(Text).mid(i - 1, subLen) == Sub) {
             return i;
         }
@@ -60,7 +63,15 @@ QString TrimBlanks(const QString& S) {
 std::int64_t DigitsValue(const QString& S, std::int64_t cap) {
     std::int64_t v = 0;
     for (QChar c : S) {
-        v = v * 10 + (c.unicode() - u'0');
+        const int digit = c.unicode() - u'0';
+        if (digit < 0 || digit > 9) {
+            break; // callers pass digits only; anything else ends the number
+        }
+        // The next value would pass INT64_MAX: it is above any cap there is.
+        if (v > (std::numeric_limits<std::int64_t>::max() - digit) / 10) {
+            return cap;
+        }
+        v = v * 10 + digit;
         if (v >= cap) {
             return cap;
         }

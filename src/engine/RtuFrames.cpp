@@ -57,6 +57,9 @@ RtuRequest ReadCoilsRequest(std::uint8_t address, std::int32_t start, std::int32
 
 RtuRequest WriteRegistersRequest(std::uint8_t address, std::int32_t start,
                                  const std::int16_t* values, std::int32_t count) {
+    if (count < 0 || count > kMaxWriteRegisters) {
+        return {};
+    }
     QByteArray f = header(address, 0x10, start, count);
     f.append(static_cast<char>(static_cast<std::uint8_t>(2 * count)));
     for (std::int32_t k = 0; k < count; ++k) {
@@ -68,6 +71,9 @@ RtuRequest WriteRegistersRequest(std::uint8_t address, std::int32_t start,
 
 RtuRequest WriteCoilsRequest(std::uint8_t address, std::int32_t start, const bool* coils,
                              std::int32_t count) {
+    if (count < 0 || count > kMaxWriteCoils) {
+        return {};
+    }
     QByteArray f = header(address, 0x0F, start, count);
     const std::int32_t bytes = (count + 7) / 8;
     f.append(static_cast<char>(static_cast<std::uint8_t>(bytes)));
@@ -193,7 +199,8 @@ ReplyVerdict JudgeReply(const ReplyContext& context, const QByteArray& block) {
             return v;
         }
         const std::int32_t wanted = std::max(context.reqCount, 0);
-        const qsizetype dataBytes = function == 0x03 ? 2 * qsizetype{wanted} : (wanted + 7) / 8;
+        const qsizetype dataBytes =
+            function == 0x03 ? 2 * qsizetype{wanted} : (qsizetype{wanted} + 7) / 8;
         // A reply that carries fewer values than were asked for is not taken at all.
         if (n < 3 + dataBytes + 2) {
             return v;

@@ -22,6 +22,11 @@ struct RtuRequest {
 // out as FF FF and a register value of -5 as FF FB.
 RtuRequest ReadRegistersRequest(std::uint8_t address, std::int32_t start, std::int32_t count);
 RtuRequest ReadCoilsRequest(std::uint8_t address, std::int32_t start, std::int32_t count);
+// The most one write frame may carry (its byte count is one byte, and Modbus allows no more).
+// A longer block gets no frame: an empty request, which is never sent.
+inline constexpr std::int32_t kMaxWriteRegisters = 123;
+inline constexpr std::int32_t kMaxWriteCoils = 1968;
+
 // values[0 .. count-1] are the registers start .. start+count-1.
 RtuRequest WriteRegistersRequest(std::uint8_t address, std::int32_t start,
                                  const std::int16_t* values, std::int32_t count);

@@ -4,6 +4,7 @@
 #include "common/StringHelpers.h"
 #include "engine/CommandTimer.h"
 #include "engine/PortList.h"
+#include "platform/PortQuery.h"
 #include "platform/Services.h"
 
 #include <array>
@@ -64,7 +65,8 @@ bool SerialLink::StartComm(QString& comName, QString& comSettings, QString& comm
 
         stage = 3;
         const auto port = ComPortNumber(comName);
-        if (!port) {
+        // A number whose device has gone (an adapter pulled out) is as invalid as none.
+        if (!port || platform::services().ports->devicePath(*port).isEmpty()) {
             throw StageFailed{};
         }
         control_.setCommPort(*port);

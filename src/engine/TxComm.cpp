@@ -1,6 +1,5 @@
 #include "engine/TxComm.h"
 
-#include "common/HandlerDepth.h"
 #include "common/ModelTable.h"
 #include "common/SharedState.h"
 #include "common/StringHelpers.h"
@@ -60,6 +59,26 @@ TxComm* g_window = nullptr;
 
 } // namespace
 
+class TxComm::Scope {
+public:
+    Scope(TxComm& window, int& depth) : window_(window), depth_(depth) { ++depth_; }
+    ~Scope() {
+        --depth_;
+        // No nested loop of this handler can reach a destroyed window any more, and the
+        // deferred delete runs when the loop that called the handler regains control.
+        if (window_.destroyWhenIdle_ && !window_.inHandler()) {
+            window_.destroyWhenIdle_ = false;
+            window_.deleteLater();
+        }
+    }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+private:
+    TxComm& window_;
+    int& depth_;
+};
+
 const QString TxComm::kCaption = QStringLiteral("通信标准");
 const QString TxComm::kRefusedChange = QStringLiteral("无法设置该型号通信参数");
 
@@ -84,7 +103,7 @@ bool TxComm::StartComm(QString& comName, QString& comSettings, QString& commandT
     if (unloaded_) {
         return false;
     }
-    const HandlerDepth depth(startDepth_);
+    const Scope scope(*this, startDepth_);
     const unsigned stops = stopCount_;
     const bool ok = link_.StartComm(comName, comSettings, commandTT, deviceAddress);
     // StartComm let the message loop run: a stop or an unload that came meanwhile wins, and
@@ -159,7 +178,7 @@ void TxComm::Timer1_Timer() {
         Timer1.idleUntil(CommandEarliestDue());
         return;
     }
-    const HandlerDepth depth(tickDepth_);
+    const Scope scope(*this, tickDepth_);
     CommState = 0;
     Step();
 }
@@ -368,6 +387,9 @@ void TxComm::ReopenAtNewSettings() {
 }
 
 void TxComm::Send(const RtuRequest& request) {
+    if (request.frame.isEmpty()) {
+        return; // a block that fits no frame goes nowhere
+    }
     TxBuf = request.frame;
     MSCommZ.setRThreshold(request.threshold);
     SendTxBuf();
@@ -387,7 +409,7 @@ void TxComm::SendFrame() {
 }
 
 void TxComm::MSCommZ_OnComm() {
-    const HandlerDepth depth(commDepth_);
+    const Scope scope(*this, commDepth_);
     const int event = MSCommZ.commEvent();
     const QByteArray block = link_.TakeBlock();
     if (unloaded_) {
@@ -468,7 +490,9 @@ void UnloadTxComm() {
     g_window = nullptr;
     w->Unload();
     if (w->inHandler()) {
-        w->deleteLater();
+        // A handler of the window is still on the stack, maybe inside a message box or a
+        // "let the message loop run" whose loop would deliver a deferred delete at once.
+        w->destroyWhenIdle_ = true;
     } else {
         delete w;
     }

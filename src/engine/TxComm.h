@@ -59,11 +59,18 @@ private:
     void DropCutOffSequence();
     void CountAnswered(const ReplyVerdict& v);
 
+    // A handler scope: counts the handler's depth and, when the outermost handler of this
+    // window returns after it was unloaded, has the window destroyed.
+    class Scope;
+    friend void UnloadTxComm();
+
     SerialLink link_;
     int tickDepth_ = 0;
     int commDepth_ = 0;
     int startDepth_ = 0;
     bool unloaded_ = false;
+    // Unloaded from inside one of its own handlers: destroyed once the outermost returns.
+    bool destroyWhenIdle_ = false;
     // This window started the engine and has not been told to stop it.
     bool live_ = false;
     // Bumped by every StopComm from outside, so a start that was under way meanwhile can tell

@@ -228,6 +228,22 @@ PanelForm::PanelForm(const PanelDesign& design, QWidget* parent)
         controls_.push_back(bound);
     }
 
+    // Labels, pictures, lines and click areas are drawn on their container's ground, beneath
+    // its text boxes, buttons and frames, whatever their place in the table; among themselves
+    // a later one lies on top. So a caption that overlaps a box never takes the box's clicks.
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+        switch (it->row->kind) {
+        case Kind::Label:
+        case Kind::Picture:
+        case Kind::ClickArea:
+        case Kind::Line:
+            it->widget->lower();
+            break;
+        default:
+            break;
+        }
+    }
+
     // Each option pair paints and collects as one.
     for (BoundControl& c : controls_) {
         if (c.family == Family::OptionMRegOn || c.family == Family::OptionMRegOff) {

@@ -88,8 +88,20 @@ QString FormatPanelNumber(std::int16_t raw, int dot) {
     if (dot == 1) {
         return QString::number(raw);
     }
-    // Fifteen significant digits, as the ordinary conversion of a double to text gives.
-    return QString::number(static_cast<double>(raw) / dot, 'g', 15);
+    // Fifteen significant digits, as the ordinary conversion of a double to text gives, but
+    // never in exponent form: what a box shows must read back as the same value.
+    const double quotient = static_cast<double>(raw) / dot;
+    QString text = QString::number(quotient, 'g', 15);
+    if (text.contains(QLatin1Char('e'))) {
+        text = QString::number(quotient, 'f', 20);
+        while (text.endsWith(QLatin1Char('0'))) {
+            text.chop(1);
+        }
+        if (text.endsWith(QLatin1Char('.'))) {
+            text.chop(1);
+        }
+    }
+    return text;
 }
 
 std::optional<std::int16_t> PanelRegisterValue(QStringView text, int dot) {

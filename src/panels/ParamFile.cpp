@@ -20,6 +20,9 @@ namespace {
 // Far longer than any line of a parameter file; what lies beyond is not kept.
 constexpr std::size_t kLineKeep = 4096;
 constexpr qint64 kChunk = 64 * 1024;
+// A parameter file is a few kilobytes. Reading fails at this size, so that a device
+// or a giant file picked by mistake cannot hold the window for long.
+constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 
 // Splits a device into lines at CR LF, CR or LF, and tells whether a line was the last one.
 class LineReader {
@@ -76,8 +79,16 @@ private:
         if (eof_) {
             return false;
         }
+        if (total_ >= kMaxFileBytes) {
+            failed_ = true;
+            eof_ = true;
+            buf_.clear();
+            pos_ = 0;
+            return false;
+        }
         const qint64 waiting = in_.bytesAvailable();
-        const qint64 want = waiting > 0 ? std::min(kChunk, waiting) : kChunk;
+        const qint64 want =
+            std::min(waiting > 0 ? std::min(kChunk, waiting) : kChunk, kMaxFileBytes - total_);
         buf_.resize(static_cast<std::size_t>(want));
         const qint64 got = in_.read(buf_.data(), want);
         pos_ = 0;
@@ -88,12 +99,14 @@ private:
             return false;
         }
         buf_.resize(static_cast<std::size_t>(got));
+        total_ += got;
         return true;
     }
 
     QIODevice& in_;
     std::string buf_;
     std::size_t pos_ = 0;
+    qint64 total_ = 0;
     bool eof_ = false;
     bool failed_ = false;
 };

@@ -3,6 +3,9 @@
 #include "platform/PortQuery.h"
 #include "platform/Services.h"
 
+#include <poll.h>
+#include <sys/file.h>
+
 namespace ktrf::platform {
 
 QtSerialDevice::QtSerialDevice() {
@@ -11,6 +14,21 @@ QtSerialDevice::QtSerialDevice() {
             onBytesArrived();
         }
     });
+    QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
+        if (e != QSerialPort::NoError && port_.isOpen() && DeviceGone()) {
+            // A device that went away reports hang-ups and write errors thousands of times a
+            // second; closed, it costs nothing, and every later write fails at once.
+            port_.close();
+        }
+    });
+}
+
+bool QtSerialDevice::DeviceGone() {
+    if (port_.error() == QSerialPort::ResourceError) {
+        return true;
+    }
+    pollfd p{static_cast<int>(port_.handle()), POLLIN | POLLOUT, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 bool QtSerialDevice::applySettings(const LineSettings& s) {
@@ -52,6 +70,12 @@ bool QtSerialDevice::open(int port, const LineSettings& settings) {
     port_.setPortName(path);
     pseudoTerminal_ = path.startsWith(QLatin1String("/dev/pts/"));
     if (!port_.open(QIODevice::ReadWrite)) {
+        return false;
+    }
+    // Qt's lock file keeps out programs that use lock files; serial tools that take an
+    // exclusive flock instead (and root, which Qt's check lets through) are kept out here.
+    if (::flock(static_cast<int>(port_.handle()), LOCK_EX | LOCK_NB) != 0) {
+        port_.close();
         return false;
     }
     if (!applySettings(settings)) {

@@ -26,6 +26,9 @@ public:
     void clearOutput() override;
 
 private:
+    // The device behind the open port has gone (unplugged, hung up).
+    bool DeviceGone();
+
     QSerialPort port_;
     bool pseudoTerminal_ = false;
 };

@@ -96,14 +96,32 @@ void QtTimerBackend::onWake() {
     }
     deferred_ = false;
     timer_.start(interval_);
-    sink_.fire();
+    fire();
 }
 
 void QtTimerBackend::onTimeout() {
+    const std::uint64_t now = services().counter->count();
+    const std::uint64_t perMs = services().counter->frequency() / 1000U;
+    const std::uint64_t gap = perMs * static_cast<std::uint64_t>(interval_);
+    if (!deferred_ && lastFire_ != 0 && now - lastFire_ < gap) {
+        // Qt keeps a timer's phase: after a stall that ended just before a due time, the tick
+        // owed for the stall and the next one come a fraction of a millisecond apart. The
+        // second waits for the rest of its interval instead, so that two requests never go
+        // out back to back.
+        const std::uint64_t rest = lastFire_ + gap - now;
+        deferred_ = true;
+        timer_.start(static_cast<int>((rest + perMs - 1) / perMs));
+        return;
+    }
     if (deferred_) {
         deferred_ = false;
         timer_.start(interval_);
     }
+    fire();
+}
+
+void QtTimerBackend::fire() {
+    lastFire_ = services().counter->count();
     sink_.fire();
 }
 

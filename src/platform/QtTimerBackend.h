@@ -28,11 +28,14 @@ private:
     void onTimeout();
     void onWake();
     void disarmWake();
+    void fire();
 
     TimerSink& sink_;
     QTimer timer_;
     int interval_ = 0;
     bool deferred_ = false;
+    // Counter value of the last tick handed on (0: none yet).
+    std::uint64_t lastFire_ = 0;
     int wakeFd_ = -1;
     std::unique_ptr<QSocketNotifier> wake_;
 };

@@ -231,7 +231,12 @@ void FormFind::CommandSetAll_Click() {
     // A search stopped just now still holds the port until its next tick: it lets go first.
     if (engine_ && engine_->Loaded()) {
         engine_->EndSearch();
+        if (engine_ && engine_->Loaded()) {
+            return; // a Search, clicked while the old one was ending, holds the port now
+        }
     }
+    // The setup takes the port: a panel must not count down to open on it.
+    LoadWait = 0;
     setEnabled(false);
     ShowSetInitModule(this);
     platform::DoEvents();
@@ -300,7 +305,13 @@ void FormFind::closeEvent(QCloseEvent* event) {
 
 bool FormFind::eventFilter(QObject* watched, QEvent* event) {
     if (watched == List1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        List1_DblClick();
+        // Only a left double-click on a selected line: below the lines Qt clears the
+        // selection yet keeps the current row, which is not the line clicked.
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
+        const QListWidgetItem* item = List1->itemAt(mouse->position().toPoint());
+        if (mouse->button() == Qt::LeftButton && item != nullptr && item->isSelected()) {
+            List1_DblClick();
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -37,29 +37,61 @@ std::optional<std::int64_t> WholeNumber(const QString& text, std::int64_t low, s
     return value;
 }
 
-// The file's lines, split at CR LF, LF or a lone CR; a last line without a line end counts.
-QList<QString> SplitLines(const QByteArray& bytes) {
-    QList<QString> lines;
-    qsizetype start = 0;
-    qsizetype i = 0;
-    while (i < bytes.size()) {
-        const char c = bytes.at(i);
-        if (c == '\r' || c == '\n') {
-            lines << QString::fromLatin1(bytes.mid(start, i - start));
-            if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n') {
-                ++i;
+// The lines of a file read as a stream, split at CR LF, LF or a lone CR; a last line without
+// a line end counts. Only a chunk and the line being read are held, whatever the file's
+// size.
+class LineReader {
+public:
+    // No settings line is anywhere near this long; a longer one ends the reading.
+    static constexpr qsizetype kMaxLine = 64 * 1024;
+
+    explicit LineReader(QIODevice& in) : in_(in) {}
+
+    // False at the end of the file and at a line longer than kMaxLine.
+    bool next(QByteArray& line) {
+        for (;;) {
+            if (afterCr_ && pos_ < buf_.size()) {
+                // The LF of a CR LF that a chunk boundary split.
+                if (buf_.at(pos_) == '\n') {
+                    ++pos_;
+                }
+                afterCr_ = false;
             }
-            ++i;
-            start = i;
-            continue;
+            qsizetype end = pos_;
+            while (end < buf_.size() && buf_.at(end) != '\r' && buf_.at(end) != '\n') {
+                ++end;
+            }
+            if (end < buf_.size()) {
+                line = buf_.mid(pos_, end - pos_);
+                afterCr_ = buf_.at(end) == '\r';
+                pos_ = end + 1;
+                return true;
+            }
+            if (buf_.size() - pos_ > kMaxLine) {
+                return false;
+            }
+            buf_.remove(0, pos_);
+            pos_ = 0;
+            const QByteArray more = in_.read(kChunk);
+            if (more.isEmpty()) {
+                if (buf_.isEmpty()) {
+                    return false;
+                }
+                line = buf_;
+                buf_.clear();
+                return true;
+            }
+            buf_ += more;
         }
-        ++i;
     }
-    if (start < bytes.size()) {
-        lines << QString::fromLatin1(bytes.mid(start));
-    }
-    return lines;
-}
+
+private:
+    static constexpr qint64 kChunk = 64 * 1024;
+    QIODevice& in_;
+    QByteArray buf_;
+    qsizetype pos_ = 0;
+    bool afterCr_ = false;
+};
 
 } // namespace
 
@@ -83,6 +115,9 @@ void SaveSysInf() {
     line(QStringLiteral("[End]"));
 
     QSaveFile file(SysInfPath());
+    // In a folder where no temporary file can be made, a writable SysInf.dat is still written
+    // (in place); everywhere else the old file is replaced only by a complete new one.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly)) {
         return;
     }
@@ -100,10 +135,10 @@ void LoadSysInf() {
     if (!file.open(QIODevice::ReadOnly)) {
         return;
     }
-    const QList<QString> lines = SplitLines(file.readAll());
-    file.close();
-
-    for (const QString& line : lines) {
+    LineReader lines(file);
+    QByteArray bytes;
+    while (lines.next(bytes)) {
+        const QString line = QString::fromLatin1(bytes);
         if (line == QStringLiteral("[End]")) {
             return;
         }
@@ -141,7 +176,8 @@ void LoadSysInf() {
         }
         // Any other key, "[COM]" and a line without "]" included, carries nothing we keep.
     }
-    // The file ended before "[End]": what was read stays.
+    // The file ended before "[End]" (or held a line no settings file has): what was read
+    // stays.
 }
 
 } // namespace ktrf

@@ -3,6 +3,7 @@
 #include "common/StringHelpers.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace ktrf {
 namespace {
@@ -31,6 +32,9 @@ TEST(InStrAt, FindsAtOrAfterStart) {
         {"bc", "abc", 2, 2},
         {"]", "[V]:2.0", 1, 3},
         {"com", "(COM3)", 1, 0}, // case-sensitive
+        // Starts at the top of the range find nothing and do not overflow.
+        {"c", "abc", std::numeric_limits<std::int32_t>::max(), 0},
+        {"bc", "abc", std::numeric_limits<std::int32_t>::max() - 1, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(InStrAt(QString::fromUtf8(c.sub), QString::fromUtf8(c.text), c.start), c.expected)
@@ -86,6 +90,12 @@ TEST(IsDigits, OnlyAsciiDigits) {
     // A long run of digits saturates instead of overflowing.
     EXPECT_EQ(DigitsValue(QString(40, QLatin1Char('9')), 32768), 32768);
     EXPECT_EQ(DigitsValue("00400", 32768), 400);
+    // Caps at the top of the range: saturation, never a wrap.
+    constexpr auto kTop = std::numeric_limits<std::int64_t>::max();
+    EXPECT_EQ(DigitsValue(QString(40, QLatin1Char('9')), kTop), kTop);
+    EXPECT_EQ(DigitsValue("9223372036854775807", kTop), kTop);
+    EXPECT_EQ(DigitsValue("9223372036854775806", kTop), kTop - 1);
+    EXPECT_EQ(DigitsValue("92233720368547758070", kTop), kTop);
 }
 
 TEST(Crc16, SampleFramesCarryTheirCrcLowByteFirst) {

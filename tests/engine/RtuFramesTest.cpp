@@ -67,17 +67,30 @@ TEST(RtuFrames, EveryRequestByteForByte) {
     }
 }
 
-TEST(RtuFrames, LengthsFollowTheQuantity) {
-    std::vector<std::int16_t> values(32, 0);
-    std::unique_ptr<bool[]> coils(new bool[512]());
-    for (int n : {1, 7, 8, 9, 31, 32}) {
-        EXPECT_EQ(WriteRegistersRequest(1, 0, values.data(), n).frame.size(), 2 * n + 9);
-        EXPECT_EQ(ReadRegistersRequest(1, 0, n).threshold, 2 * n + 5);
-    }
-    for (int n : {1, 7, 8, 9, 16, 20, 512}) {
-        const int b = (n + 7) / 8;
-        EXPECT_EQ(WriteCoilsRequest(1, 0, coils.get(), n).frame.size(), b + 9);
-        EXPECT_EQ(ReadCoilsRequest(1, 0, n).threshold, b + 5);
+// A write block longer than one frame can carry gets no frame at all: its one-byte byte count
+// would otherwise wrap (above 2040 coils or 127 registers) and send a frame that lies.
+TEST(RtuFrames, BlocksBeyondOneWriteFrameGetNoFrame) {
+    std::vector<std::int16_t> values(300, 0);
+    std::unique_ptr<bool[]> coils(new bool[2100]());
+    const struct {
+        const char* name;
+        RtuRequest request;
+        int frameBytes; // 0: no frame
+    } cases[] = {
+        {"123 registers", WriteRegistersRequest(1, 0, values.data(), 123), 2 * 123 + 9},
+        {"124 registers", WriteRegistersRequest(1, 0, values.data(), 124), 0},
+        {"128 registers", WriteRegistersRequest(1, 0, values.data(), 128), 0},
+        {"1968 coils", WriteCoilsRequest(1, 0, coils.get(), 1968), 246 + 9},
+        {"1969 coils", WriteCoilsRequest(1, 0, coils.get(), 1969), 0},
+        {"2041 coils", WriteCoilsRequest(1, 0, coils.get(), 2041), 0},
+        {"negative count", WriteCoilsRequest(1, 0, coils.get(), -1), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.request.frame.size(), c.frameBytes);
+        if (c.frameBytes > 0) {
+            EXPECT_EQ(static_cast<std::uint8_t>(c.request.frame.at(6)), c.frameBytes - 9);
+        }
     }
 }
 
@@ -207,6 +220,10 @@ std::vector<ReplyCase> replyCases() {
          ReplyVerdict::Accepted},
         {"ExceptionReplyRejected", awaiting(0x05, "01050028ff00", 0), withCrc("018502"),
          ReplyVerdict::Rejected},
+        {"HugeCoilCountRejected", awaiting(0x01, "010100000009", 2147483647), withCrc("0101028001"),
+         ReplyVerdict::Rejected},
+        {"HugeRegisterCountRejected", awaiting(0x03, "010300140002", 2147483647),
+         withCrc("01030480007fff"), ReplyVerdict::Rejected},
         {"UnknownFunction", unknown, withCrc("0104020001"), ReplyVerdict::UnknownAccept},
         {"GarbageDuringChange", change, hex("deadbeef"), ReplyVerdict::ChangeAnswer},
         {"NothingAwaited", idle, withCrc("01030480007fff"), ReplyVerdict::Dropped},

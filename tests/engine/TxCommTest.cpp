@@ -5,12 +5,15 @@
 #include "common/Crc16.h"
 #include "common/SharedState.h"
 #include "engine/CommandTimer.h"
+#include "platform/Services.h"
 #include "platform/sim/SimPlatform.h"
 #include "support/SimModule.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace ktrf {
@@ -692,6 +695,57 @@ TEST_F(CommChange, UnloadWhileTheReopenMessageIsOpen) {
     const std::size_t mark = sentCount();
     sim.clock.advanceMs(2000);
     EXPECT_EQ(sentCount(), mark);
+}
+
+// The panel's watchdog unloads the engine while the engine's refusal of a communication
+// change is open: the box's message loop must not destroy the window under BeginChange, and
+// the window goes once the tick that showed the box has returned. Once with the simulated
+// pump, once with a real nested Qt event loop, as a real message box runs.
+TEST_F(CommChange, UnloadWhileTheRefusalIsOpenKeepsTheWindowUntilItsTickReturns) {
+    for (const bool realLoop : {false, true}) {
+        SCOPED_TRACE(realLoop ? "real Qt loop" : "simulated pump");
+        ResetSharedState();
+        sim.boxes.shown.clear();
+        engine.reset();
+        addModule(0x1000, 1, "19200,n,8,1");
+        panelRow("K4210T", 1, "19200,n,8,1", 85, 79);
+        TxComm& w = TxCommWindow();
+        QPointer<TxComm> guard(&w);
+        QString name = ComName, settings = QStringLiteral("19200,n,8,1"),
+                tt = QStringLiteral("400"), address = QStringLiteral("1");
+        ASSERT_TRUE(w.StartComm(name, settings, tt, address));
+        sim.clock.advanceMs(200);
+        step();
+        postChange();
+        bool aliveInsideBox = false;
+        sim.boxes.whileOpen = [&](const platform::MsgBoxRequest&) {
+            LoadedTxComm()->StopComm();
+            UnloadTxComm();
+            if (realLoop) {
+                QEventLoop loop;
+                QTimer::singleShot(0, &loop, &QEventLoop::quit);
+                loop.exec();
+            } else {
+                platform::DoEvents();
+            }
+            aliveInsideBox = !guard.isNull();
+        };
+        step();
+        sim.boxes.whileOpen = nullptr;
+        ASSERT_EQ(sim.boxes.shown.size(), 1U);
+        EXPECT_TRUE(aliveInsideBox);
+        EXPECT_EQ(LoadedTxComm(), nullptr);
+        EXPECT_EQ(CommStep, 0);
+        EXPECT_FALSE(SetCommReq);
+        if (realLoop) {
+            QEventLoop loop;
+            QTimer::singleShot(0, &loop, &QEventLoop::quit);
+            loop.exec();
+        } else {
+            platform::DoEvents();
+        }
+        EXPECT_TRUE(guard.isNull()) << "destroyed once its handler has returned";
+    }
 }
 
 // The panel closes (stopping and unloading the engine) while the engine's own start still

@@ -126,6 +126,48 @@ TEST_F(CommandsTest, CommunicationChangeMovesTheModuleAndTheRow) {
     EXPECT_EQ(w->Box(0)->text(), QStringLiteral("5"));
 }
 
+// The row gets the station as the register holds it, whatever way the number was typed; the
+// change test compares the typed text, so each of these is a change.
+TEST_F(CommandsTest, NewStationGoesIntoTheRowAsAPlainNumber) {
+    for (const char* typed : {"05", "5.4", "+5", " 5"}) {
+        SCOPED_TRACE(typed);
+        TearDown();
+        SetUp();
+        TestPanel* w = OpenReady();
+        ASSERT_NE(w, nullptr);
+        w->Box(0)->setText(QString::fromLatin1(typed));
+        w->CommandSaveDown_Click(1);
+        ASSERT_EQ(CommStep, 1);
+        EXPECT_TRUE(SetCommReq);
+        EXPECT_EQ(ModuleAddr[0], QStringLiteral("5"));
+        EXPECT_EQ(ModuleBaud[0], 4);
+        EXPECT_EQ(ModuleFormat[0], QStringLiteral("0"));
+    }
+}
+
+// Nothing else gets a window out of a change whose reopen keeps failing: the watchdog closes
+// it although it is disabled.
+TEST_F(CommandsTest, WatchdogClosesAWindowStuckInACommunicationChange) {
+    TestPanel* w = OpenReady();
+    ASSERT_NE(w, nullptr);
+    search->hide();
+    w->Box(0)->setText(QStringLiteral("6"));
+    w->CommandSaveDown_Click(1);
+    ASSERT_TRUE(AdvanceUntil([] { return CommStep == 50; }, 3000));
+    sim.line.setHeldElsewhere(1, true);
+    ASSERT_TRUE(AdvanceUntil([] { return CommStep == 61; }, 3000));
+    EXPECT_FALSE(w->isEnabled());
+    w->close();
+    EXPECT_FALSE(w->closed());
+    ASSERT_TRUE(AdvanceUntil([this] { return !panel || panel->closed(); }, 8000));
+    EXPECT_TRUE(search->isVisible());
+    EXPECT_EQ(CommStep, 0);
+    EXPECT_EQ(LoadedTxComm(), nullptr);
+    EXPECT_EQ(ModuleAddr[0], QStringLiteral("6"));
+    EXPECT_EQ(sim.programEnd.endCalls, 0);
+    sim.line.setHeldElsewhere(1, false);
+}
+
 TEST_F(CommandsTest, ModelWithoutCommunicationRegistersRefusesTheChange) {
     TestPanel* w = OpenReady("V3338T");
     ASSERT_NE(w, nullptr);

@@ -106,6 +106,33 @@ TEST_F(Builder, KindsFamiliesAndFlags) {
     EXPECT_FALSE(form.Get<QPushButton>("CommandSaveDown", 0)->icon().isNull());
 }
 
+// A caption declared after the box it overlaps, a click area over its picture.
+constexpr std::array kStackRows{
+    DesignRow{.kind = Kind::TextBox,
+              .array = "TextDReg",
+              .index = 0,
+              .twips = {0, 0, 1500, 300},
+              .tag = "[D]1;"},
+    DesignRow{.kind = Kind::Label, .array = "Label1", .twips = {0, 0, 3000, 300}},
+    DesignRow{.kind = Kind::Picture,
+              .array = "ImageMReg",
+              .index = 0,
+              .twips = {0, 600, 600, 600},
+              .tag = "[M]1;"},
+    DesignRow{.kind = Kind::ClickArea, .array = "Area", .twips = {150, 750, 300, 300}},
+    DesignRow{.kind = Kind::Picture, .array = "Picture2", .twips = {0, 600, 300, 300}},
+};
+
+TEST_F(Builder, CaptionsAndPicturesLieBeneathBoxesInTableOrder) {
+    PanelForm form(PanelDesign{.client = {0, 0, 3000, 1500}, .rows = kStackRows});
+    form.show();
+    EXPECT_EQ(form.childAt(TwipsToPixels(300), TwipsToPixels(150)), form.Control("TextDReg", 0));
+    EXPECT_EQ(form.childAt(TwipsToPixels(2000), TwipsToPixels(150)), form.Control("Label1"));
+    EXPECT_EQ(form.childAt(TwipsToPixels(300), TwipsToPixels(900)), form.Control("Area"));
+    EXPECT_EQ(form.childAt(TwipsToPixels(75), TwipsToPixels(675)), form.Control("Picture2"));
+    EXPECT_EQ(form.childAt(TwipsToPixels(550), TwipsToPixels(1150)), form.Control("ImageMReg", 0));
+}
+
 TEST_F(Builder, CaptionsFollowTheLanguage) {
     const struct {
         std::int16_t language;

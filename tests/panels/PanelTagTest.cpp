@@ -178,5 +178,16 @@ TEST(PanelNumber, RoundingIsHalfToEvenAndBounded) {
     EXPECT_FALSE(PanelRegisterValue(u"3276.8", 10));
 }
 
+TEST(PanelNumber, EveryPaintedValueReadsBackAsItself) {
+    for (int dot : {1, 10, 100, -10, 1000, 32767}) {
+        for (int raw = -32768; raw <= 32767; ++raw) {
+            const auto value = static_cast<std::int16_t>(raw);
+            const QString shown = FormatPanelNumber(value, dot);
+            ASSERT_EQ(PanelRegisterValue(shown, dot), value)
+                << raw << "/" << dot << " shown " << shown.toStdString();
+        }
+    }
+}
+
 } // namespace
 } // namespace ktrf

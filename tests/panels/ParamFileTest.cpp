@@ -242,6 +242,39 @@ TEST_F(ParamFileTest, HugeFilesAndLongLines) {
     EXPECT_FALSE(Load("[V]:2.0\r\n[D00020]:1" + QByteArray(100000, ' ') + "\r\n[END]\r\n"));
 }
 
+// A device that never ends, like one picked in the dialog by mistake.
+class Endless final : public QIODevice {
+public:
+    explicit Endless(QByteArray pattern) : pattern_(std::move(pattern)) {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 read_ = 0;
+
+protected:
+    qint64 readData(char* data, qint64 size) override {
+        for (qint64 i = 0; i < size; ++i) {
+            data[i] = pattern_[static_cast<qsizetype>((read_ + i) % pattern_.size())];
+        }
+        read_ += size;
+        return size;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray pattern_;
+};
+
+TEST(ParamFileReader, EndlessInputFailsInsteadOfHanging) {
+    for (const QByteArray& pattern :
+         {QByteArray(1, '\0'), QByteArray("[V]:2.0\r\n"), QByteArray("D0020=1\r\n")}) {
+        Endless device(pattern);
+        auto images = std::make_unique<ParamImages>();
+        EXPECT_FALSE(ReadParamText(device, *images));
+        EXPECT_LE(device.read_, 65 * 1024 * 1024);
+    }
+}
+
 TEST(ParamFileFields, GetRegNoAndGetRegValue) {
     const struct {
         const char* prefix;

@@ -6,8 +6,13 @@
 #include "support/PtyPort.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSerialPort>
+#include <QTimer>
+#include <ctime>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace ktrf {
@@ -86,6 +91,63 @@ TEST_F(PtyTest, APortHeldOpenElsewhereFailsTheBusyProbe) {
     pty.shown.clear();
     EXPECT_TRUE(link.StartComm(name, settings, tt, addr));
     EXPECT_TRUE(pty.shown.empty());
+}
+
+// Serial tools commonly take an exclusive flock on the device rather than Qt's lock file; a
+// port so held is in use, even for a program running as root.
+TEST_F(PtyTest, APortLockedWithFlockElsewhereIsInUse) {
+    const int holder = ::open(slavePath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    platform::SerialControl control;
+    SerialLink link(control);
+    QString name = entry(), settings = "9600,n,8,1", tt = "400", addr = "1";
+    EXPECT_FALSE(link.StartComm(name, settings, tt, addr));
+    ASSERT_EQ(pty.shown.size(), 1U);
+    EXPECT_EQ(pty.shown[0], SerialLink::StageMessage(5));
+    ::close(holder);
+    pty.shown.clear();
+    EXPECT_TRUE(link.StartComm(name, settings, tt, addr));
+    EXPECT_TRUE(pty.shown.empty());
+    // And while this program holds the port, another flock on it fails.
+    const int other = ::open(slavePath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ::close(other);
+    link.StopComm();
+}
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The adapter is pulled out while requests go out: the port closes instead of spinning on
+// write errors and hang-ups, and a new start fails at the port number, not "port in use".
+TEST_F(PtyTest, ALostDeviceClosesThePortWithoutABusyLoop) {
+    platform::SerialControl control;
+    SerialLink link(control);
+    QString name = entry(), settings = "9600,n,8,1", tt = "400", addr = "1";
+    ASSERT_TRUE(link.StartComm(name, settings, tt, addr));
+    pty.unplug();
+    const double cpuBefore = ProcessCpuSeconds();
+    // The real event loop, as the program runs it: a request every 50 ms for 1.5 s.
+    QEventLoop loop;
+    QTimer requests;
+    QObject::connect(&requests, &QTimer::timeout,
+                     [&] { link.SendRequest(QByteArray("\x01\x03\x00\x00\x00\x02\xc4\x0b", 8)); });
+    requests.start(50);
+    QTimer::singleShot(1500, &loop, &QEventLoop::quit);
+    loop.exec();
+    requests.stop();
+    const double cpu = ProcessCpuSeconds() - cpuBefore;
+    EXPECT_FALSE(control.portOpen());
+    EXPECT_LT(cpu, 0.5) << "a lost device must not keep a core busy";
+    pty.shown.clear();
+    EXPECT_FALSE(link.StartComm(name, settings, tt, addr));
+    ASSERT_EQ(pty.shown.size(), 1U);
+    EXPECT_EQ(pty.shown[0], SerialLink::StageMessage(3));
 }
 
 } // namespace

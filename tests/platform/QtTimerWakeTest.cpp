@@ -45,5 +45,48 @@ TEST(QtTimerWake, SleepsUntilTheDueCount) {
     EXPECT_LT(ticks[1] - due, 10 * perMs);
 }
 
+// A loop stalled for longer than two intervals gets one tick when it resumes, and the tick
+// after that a whole interval later: missed ticks are not caught up back to back, which would
+// send two requests onto the bus as one chunk.
+TEST(QtTimerWake, AfterAStallOneTickThenAWholeInterval) {
+    const Services saved = services();
+    installSystemServices();
+    const std::uint64_t perMs = services().counter->frequency() / 1000U;
+    constexpr int kInterval = 40;
+    // Ending just before a tick's due time is the worst case: the owed tick and the next one
+    // would come a fraction of a millisecond apart.
+    for (const int stallMs :
+         {2 * kInterval - 2, 3 * kInterval - 1, 3 * kInterval + kInterval / 2}) {
+        SCOPED_TRACE(stallMs);
+        std::vector<std::uint64_t> ticks;
+        WindowTimer timer([&] {
+            ticks.push_back(services().counter->count());
+            if (ticks.size() == 2) {
+                // The whole process stops (a tracer, a swap storm) right after this tick.
+                const std::uint64_t until =
+                    ticks.back() + static_cast<std::uint64_t>(stallMs) * perMs;
+                while (services().counter->count() < until) {
+                }
+            }
+        });
+        timer.setInterval(kInterval);
+        timer.setEnabled(true);
+        QElapsedTimer wall;
+        wall.start();
+        while (ticks.size() < 5 && wall.elapsed() < 3000) {
+            QEventLoop loop;
+            QTimer::singleShot(1, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        timer.setEnabled(false);
+        ASSERT_GE(ticks.size(), 5U);
+        for (std::size_t k = 2; k < ticks.size(); ++k) {
+            EXPECT_GE(ticks[k] - ticks[k - 1], static_cast<std::uint64_t>(kInterval - 5) * perMs)
+                << "tick " << k;
+        }
+    }
+    installServices(saved);
+}
+
 } // namespace
 } // namespace ktrf::platform

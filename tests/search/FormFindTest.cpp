@@ -271,24 +271,48 @@ TEST_F(SearchWindow, ADoubleClickWhileAPanelStartsUpOpensNoSecondPanel) {
     EXPECT_EQ(probe.calls, 1);
 }
 
-TEST_F(SearchWindow, ADoubleClickWithTheMouseReachesTheHandler) {
-    SimModule a(sim.line, 0x2200, 3, Line("19200,n,8,1"));
-    InstallPanelProbe();
-    form->show();
-    SearchUntilListed(1);
-    QWidget* viewport = form->List1->viewport();
-    const QPointF at = form->List1->visualItemRect(form->List1->item(0)).center();
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
-                                    QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &event);
+// Only a left double-click on a selected line opens a panel. Below the lines Qt clears the
+// selection but keeps the current row, which must not be taken for the click's line.
+TEST_F(SearchWindow, OnlyALeftDoubleClickOnALineReachesTheHandler) {
+    const struct {
+        const char* name;
+        Qt::MouseButton button;
+        bool onTheLine;
+        bool opens;
+    } cases[] = {
+        {"left on the line", Qt::LeftButton, true, true},
+        {"left below the lines", Qt::LeftButton, false, false},
+        {"right on the line", Qt::RightButton, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        probe = {};
+        SimModule a(sim.line, 0x2200, 3, Line("19200,n,8,1"));
+        InstallPanelProbe();
+        form->show();
+        SearchUntilListed(1);
+        form->CommandStopFind_Click();
+        sim.clock.advanceMs(kTick + 10);
+        // The line was current and selected before: a click elsewhere must not reuse it.
+        form->List1->setCurrentRow(0);
+        QWidget* viewport = form->List1->viewport();
+        const QRect line = form->List1->visualItemRect(form->List1->item(0));
+        const QPointF at =
+            c.onTheLine ? QPointF(line.center()) : QPointF(line.center().x(), line.bottom() + 40);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                        QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, viewport->mapToGlobal(at), c.button,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : c.button,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &event);
+        }
+        EXPECT_EQ(form->LoadWait, c.opens ? 1 : 0);
+        sim.clock.advanceMs(300);
+        EXPECT_EQ(probe.calls, c.opens ? 1 : 0);
+        probe.panel.reset();
+        form->show();
+        form->LoadWait = 0;
     }
-    EXPECT_TRUE(Idle());
-    EXPECT_EQ(form->LoadWait, 1);
-    sim.clock.advanceMs(300);
-    EXPECT_EQ(probe.calls, 1);
 }
 
 TEST_F(SearchWindow, ClosingTheWindowEndsTheProgramEvenDuringASearch) {
@@ -338,6 +362,37 @@ TEST_F(SearchWindow, OneClickRightAfterStopFindsThePortReleased) {
     EXPECT_EQ(form->Engine(), nullptr);
     EXPECT_FALSE(SearchStop);
     EXPECT_FALSE(form->isEnabled());
+}
+
+// Ending the stopped search lets the message loop run: a Search clicked meanwhile wins, and
+// the one-click setup is not opened over a search that holds the port.
+TEST_F(SearchWindow, ASearchClickedWhileTheOldSearchEndsKeepsOneClickSettingsClosed) {
+    int shown = 0;
+    ShowSetInitModule = [&](QWidget*) { ++shown; };
+    form->CommandFind_Click();
+    sim.clock.advanceMs(10 * kTick + 10);
+    form->CommandStopFind_Click();
+    ASSERT_NE(form->Engine(), nullptr);
+    sim.clock.schedule(sim.clock.now(), [&] { form->CommandFind_Click(); });
+    form->CommandSetAll_Click();
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(form->isEnabled());
+    ASSERT_NE(form->Engine(), nullptr);
+    EXPECT_TRUE(form->Engine()->Loaded());
+    EXPECT_TRUE(Searching());
+}
+
+TEST_F(SearchWindow, OneClickSettingsCancelsAPendingPanelCountdown) {
+    SimModule a(sim.line, 0x2200, 3, Line("19200,n,8,1"));
+    InstallPanelProbe();
+    ShowSetInitModule = [](QWidget*) {};
+    SearchUntilListed(1);
+    DoubleClickRow(0);
+    ASSERT_EQ(form->LoadWait, 1);
+    form->CommandSetAll_Click();
+    EXPECT_EQ(form->LoadWait, 0);
+    sim.clock.advanceMs(1000);
+    EXPECT_EQ(probe.calls, 0);
 }
 
 TEST_F(SearchWindow, OneClickSettingsWaitsForItsWindow) {

@@ -5,9 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <array>
+#include <atomic>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace ktrf {
 namespace {
@@ -99,6 +105,64 @@ TEST_F(SysInfFile, FailedWriteKeepsThePreviousFile) {
     EXPECT_EQ(QDir(sim.programDir.path()).entryList(QDir::Files), QStringList{"SysInf.dat"});
 }
 
+// A folder the user may not create files in, holding a SysInf.dat the user may write: the
+// settings are still saved, in place. Root ignores the folder's mode, so the save runs in a
+// child process as an ordinary user.
+TEST_F(SysInfFile, SavedInPlaceWhenTheFolderIsReadOnly) {
+    BaudMask = 24;
+    SaveSysInf();
+    const QString dir = sim.programDir.path();
+    ASSERT_EQ(chmod(QFile::encodeName(SysInfPath()).constData(), 0666), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(dir).constData(), 0555), 0);
+    BaudMask = 8;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && setuid(65534) != 0) {
+            _exit(2);
+        }
+        SaveSysInf();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    chmod(QFile::encodeName(dir).constData(), 0755);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(readFile().startsWith("[COM]:\r\n[Bps]:8\r\n"));
+}
+
+// The reading stops at "[End]" however much follows: fed from a pipe whose writer would go on
+// for 64 MB, only about a chunk is taken before the reader lets go.
+TEST_F(SysInfFile, ReadingStopsAtTheEndLineOfAnEndlessFile) {
+    const QByteArray path = QFile::encodeName(SysInfPath());
+    ASSERT_EQ(mkfifo(path.constData(), 0600), 0);
+    std::atomic<std::int64_t> written{0};
+    const auto oldHandler = std::signal(SIGPIPE, SIG_IGN);
+    std::thread writer([&] {
+        const int fd = ::open(path.constData(), O_WRONLY);
+        if (fd < 0) {
+            return;
+        }
+        const QByteArray head = "[Bps]:8\r\n[End]\r\n";
+        const QByteArray filler(4096, 'z');
+        bool ok = ::write(fd, head.constData(), static_cast<std::size_t>(head.size())) > 0;
+        while (ok && written < 64 * 1024 * 1024) {
+            const ssize_t n =
+                ::write(fd, filler.constData(), static_cast<std::size_t>(filler.size()));
+            ok = n > 0;
+            if (ok) {
+                written += n;
+            }
+        }
+        ::close(fd);
+    });
+    LoadSysInf();
+    writer.join();
+    std::signal(SIGPIPE, oldHandler);
+    EXPECT_EQ(BaudMask, 8);
+    EXPECT_LT(written.load(), 4 * 1024 * 1024);
+}
+
 struct LoadCase {
     const char* name;
     QByteArray file; // empty: no file at all
@@ -171,6 +235,13 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"UnknownAndComKeysIgnored",
                  "[COM]:COM3\r\n[bps]:9\r\n[LocalEnable8]:7\r\n[Bps]:8\r\n[End]\r\n", 8, kF, kR, kW,
                  kW},
+        LoadCase{"CrOnly", QByteArray(kExample).replace("\r\n", "\r"), 24, 3, 0, 1, -8},
+        // A line end split by the reader's 64 KiB chunks is still one line end.
+        LoadCase{"CrLfAcrossAChunk", QByteArray(65535, 'x') + "\r\n[Bps]:8\r\n[End]\r\n", 8, kF, kR,
+                 kW, kW},
+        LoadCase{"OverlongLineStops",
+                 "[Bps]:8\r\n" + QByteArray(200'000, 'x') + "\r\n[DataFormat]:1\r\n[End]\r\n", 8,
+                 kF, kR, kW, kW},
         LoadCase{"NothingReadAfterEnd", "[Bps]:8\r\n[End]\r\n[DataFormat]:1\r\n", 8, kF, kR, kW,
                  kW}),
     [](const ::testing::TestParamInfo<LoadCase>& p) { return std::string(p.param.name); });

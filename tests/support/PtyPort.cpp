@@ -49,4 +49,15 @@ PtyPort::~PtyPort() {
     }
 }
 
+void PtyPort::unplug() {
+    if (master_ >= 0) {
+        ::close(master_);
+        master_ = -1;
+    }
+    if (slave_ >= 0) {
+        ::close(slave_);
+        slave_ = -1;
+    }
+}
+
 } // namespace ktrf::testsupport

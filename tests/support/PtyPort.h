@@ -26,6 +26,10 @@ public:
     int master() const { return master_; }
     int slave() const { return slave_; }
 
+    // The device goes away, as a USB adapter pulled out: both ends this fixture holds close,
+    // so the terminal is gone once the program under test lets go of it.
+    void unplug();
+
     // Texts of the message boxes shown so far.
     std::vector<QString>& shown = services_.shown;
 

@@ -1,5 +1,8 @@
 #include "platform/sim/SimClock.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 namespace ktrf::platform::sim {
 
 namespace {
@@ -46,6 +49,19 @@ private:
 
 } // namespace
 
+void DeliverPostedEvents() {
+    if (QCoreApplication::instance() == nullptr) {
+        return;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void SimClock::doEvents() {
+    runDue();
+    DeliverPostedEvents();
+}
+
 std::unique_ptr<TimerBackend> SimClock::createTimer(TimerSink& sink) {
     return std::make_unique<SimTimer>(*this, sink);
 }
@@ -80,6 +96,7 @@ bool SimClock::runNext(Nanos until) {
     }
     ++eventsRun_;
     node.mapped()();
+    DeliverPostedEvents();
     return true;
 }
 

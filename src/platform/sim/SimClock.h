@@ -11,6 +11,10 @@
 
 namespace ktrf::platform::sim {
 
+// Delivers what Qt has posted (queued calls, deferred deletes), as a real event loop does
+// between two events; a no-op without an application object.
+void DeliverPostedEvents();
+
 // A virtual clock: the performance counter, the window timers and the message loop of a
 // simulated run. Time moves only when a test advances it; every timer tick and every byte
 // delivery is an event at a virtual instant, run in time order (ties in scheduling order).
@@ -28,8 +32,8 @@ public:
 
     std::unique_ptr<TimerBackend> createTimer(TimerSink& sink) override;
 
-    // Runs the events that are due now (nothing later).
-    void doEvents() override { runDue(); }
+    // Runs the events that are due now (nothing later), and what Qt has posted.
+    void doEvents() override;
 
     using EventId = std::uint64_t;
     EventId schedule(Nanos at, std::function<void()> action);
@@ -38,7 +42,8 @@ public:
     }
     void cancel(EventId id);
 
-    // Moves time forward, running every event on the way.
+    // Moves time forward, running every event on the way; after each, what Qt has posted is
+    // delivered.
     void advance(Nanos by);
     void advanceMs(double ms) { advance(static_cast<Nanos>(ms * kMs)); }
     // Advances until pred() holds (checked after each event) or `limit` has passed; true

@@ -4,16 +4,21 @@ namespace ktrf::platform::sim {
 
 void ScriptedMessageBoxes::show(const MsgBoxRequest& request) {
     shown.push_back(request);
+    // An open box runs a message loop of its own.
+    DeliverPostedEvents();
     if (whileOpen) {
         whileOpen(request);
     }
+    DeliverPostedEvents();
 }
 
 QString ScriptedFileDialogs::ask(const FileDialogRequest& request) {
     asked.push_back(request);
+    DeliverPostedEvents();
     if (whileOpen) {
         whileOpen(request);
     }
+    DeliverPostedEvents();
     if (answers.empty()) {
         return {};
     }
