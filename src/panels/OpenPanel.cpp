@@ -5,7 +5,7 @@
 #include "search/FormFind.h"
 
 // Each family's window header, one line each.
-// K4210 window header
+#include "panels/k4210/K4210.h"
 #include "panels/v3165/V3165.h"
 #include "panels/v3238/V3238.h"
 
@@ -39,7 +39,7 @@ struct FamilyPanel {
 
 // The window of each family: one line each, filled in as the windows come.
 const std::array<FamilyPanel, 3> kFamilyPanels{{
-    {"K4210", nullptr}, // K4210 window
+    {"K4210", [] { return static_cast<PanelWindow*>(new K4210); }},
     {"V3238", MakeV3238},
     {"V3165", MakeV3165},
 }};
