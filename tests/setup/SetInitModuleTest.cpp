@@ -436,8 +436,10 @@ TEST_F(OneClick, ClosingTheWindowAtAnyMomentReleasesThePort) {
             // at the tick's time, behind it.
             const auto at =
                 sim.clock.now() + static_cast<SimClock::Nanos>(4 * kTickMs) * SimClock::kMs;
+            bool closedInsideTick = false;
             sim.clock.schedule(at, [&] {
                 sim.clock.schedule(at, [&] {
+                    closedInsideTick = true;
                     EXPECT_TRUE(w->Timer1.inTick());
                     EXPECT_EQ(w->InitStep, 3);
                     w->close();
@@ -447,7 +449,9 @@ TEST_F(OneClick, ClosingTheWindowAtAnyMomentReleasesThePort) {
                 });
             });
             sim.clock.advanceMs(4 * kTickMs);
-            EXPECT_FALSE(w.isNull()) << "not destroyed under its own tick";
+            // Once the tick has returned, the loop may destroy the window: only the nested
+            // loop inside the tick must not have.
+            EXPECT_TRUE(closedInsideTick);
         } else if (ticks > 0) {
             sim.clock.advanceMs(ticks * kTickMs);
             ASSERT_EQ(sim.line.openCount(1), 1);
