@@ -105,22 +105,18 @@ bool TxComm::StartComm(QString& comName, QString& comSettings, QString& commandT
     }
     const Scope scope(*this, startDepth_);
     const unsigned stops = stopCount_;
-    const bool ok = link_.StartComm(comName, comSettings, commandTT, deviceAddress);
-    // StartComm let the message loop run: a stop or an unload that came meanwhile wins, and
-    // the port this start opened must not stay open behind it.
-    if (unloaded_ || stopCount_ != stops) {
-        if (ok) {
-            link_.StopComm();
-        }
+    // StartComm lets the message loop run: a stop or an unload that comes meanwhile wins.
+    const auto result =
+        link_.StartUnlessOvertaken(comName, comSettings, commandTT, deviceAddress,
+                                   [&] { return unloaded_ || stopCount_ != stops; });
+    if (result != SerialLink::StartResult::Started) {
         return false;
     }
-    if (ok) {
-        live_ = true;
-        // Wake the timer from its doze so the first interval is measured from now.
-        Timer1.setEnabled(false);
-        Timer1.setEnabled(true);
-    }
-    return ok;
+    live_ = true;
+    // Wake the timer from its doze so the first interval is measured from now.
+    Timer1.setEnabled(false);
+    Timer1.setEnabled(true);
+    return true;
 }
 
 void TxComm::StopComm() {
@@ -363,16 +359,10 @@ void TxComm::ReopenAtNewSettings() {
     }
     QString& address = row >= 0 ? ModuleAddr[row] : ignoredAddress;
     const unsigned stops = stopCount_;
-    const bool ok = link_.StartComm(comName, settings, commandTT, address);
-    // StartComm let the message loop run: the engine may have been stopped or unloaded
-    // meanwhile, and then the port it opened must not stay open.
-    if (unloaded_ || stopCount_ != stops) {
-        if (ok) {
-            link_.StopComm();
-        }
-        return;
-    }
-    if (ok) {
+    // The engine may be stopped or unloaded while StartComm lets the message loop run.
+    const auto result = link_.StartUnlessOvertaken(
+        comName, settings, commandTT, address, [&] { return unloaded_ || stopCount_ != stops; });
+    if (result == SerialLink::StartResult::Started) {
         live_ = true;
         CommStep = 62;
     }

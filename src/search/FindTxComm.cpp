@@ -151,13 +151,14 @@ void FindTxComm::Timer1_Timer() {
             QString settings = QString::number(FindBaud) + FindFormat;
             QString commandTT = QStringLiteral("100");
             QString address = QStringLiteral("1");
-            const bool started = StartComm(comName, settings, commandTT, address);
-            if (ended_) {
+            const auto result = link_.StartUnlessOvertaken(comName, settings, commandTT, address,
+                                                           [this] { return ended_; });
+            if (result == SerialLink::StartResult::Overtaken) {
                 // The search was ended while the port was being opened: it stays closed.
                 StopComm();
                 return;
             }
-            if (started) {
+            if (result == SerialLink::StartResult::Started) {
                 platform::DoEvents();
                 if (ended_) {
                     StopComm();
