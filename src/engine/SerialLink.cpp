@@ -1,6 +1,7 @@
 #include "engine/SerialLink.h"
 
 #include "common/SharedState.h"
+#include "common/Steps.h"
 #include "common/StringHelpers.h"
 #include "engine/CommandTimer.h"
 #include "engine/PortList.h"
@@ -111,7 +112,7 @@ bool SerialLink::StartComm(QString& comName, QString& comSettings, QString& comm
         return fail(6);
     }
 
-    CommState = 0;
+    CommState = ExchangeValue(Exchange::Ready);
     SlaveAddr = static_cast<std::int16_t>(address);
     ScanList = 0;
     RegPtr = 0;
@@ -163,7 +164,7 @@ void SerialLink::SendRequest(const QByteArray& frame) {
     } catch (const platform::SerialError&) {
         // The adapter went away under the open port: the reply will simply not come.
     }
-    CommState = 4;
+    CommState = ExchangeValue(Exchange::Awaiting);
 }
 
 QByteArray SerialLink::TakeBlock() {

@@ -176,7 +176,7 @@ void TxComm::Timer1_Timer() {
         return;
     }
     const Scope scope(*this, tickDepth_);
-    CommState = 0;
+    CommState = ExchangeValue(Exchange::Ready);
     Step();
 }
 

@@ -271,27 +271,28 @@ void FindTxComm::MSCommZ_OnComm() {
     const HandlerDepth depth(depth_);
     const int event = MSCommZ.commEvent();
     const QByteArray block = link_.TakeBlock();
-    if (event != platform::SerialControl::comEvReceive || CommState != 4) {
+    if (event != platform::SerialControl::comEvReceive ||
+        CommState != ExchangeValue(Exchange::Awaiting)) {
         return;
     }
     const auto n = static_cast<std::int32_t>(block.size());
     if (n >= kMaxBlock) {
-        CommState = 1;
+        CommState = ExchangeValue(Exchange::Rejected);
         return;
     }
     if (n < 2 || !FrameIntact(block)) {
-        CommState = 1;
+        CommState = ExchangeValue(Exchange::Rejected);
         return;
     }
-    CommState = 2;
+    CommState = ExchangeValue(Exchange::Accepted);
     if (static_cast<std::uint8_t>(block.at(1)) != 0x03) {
-        CommState = 1;
+        CommState = ExchangeValue(Exchange::Rejected);
         return;
     }
     // The receive threshold keeps shorter blocks out; one that slips through holds no model
     // code and version to read.
     if (n < kShortestReply) {
-        CommState = 1;
+        CommState = ExchangeValue(Exchange::Rejected);
         return;
     }
     const auto byte = [&block](int i) { return static_cast<std::uint8_t>(block.at(i)); };
