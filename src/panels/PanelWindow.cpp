@@ -345,6 +345,10 @@ void PanelWindow::Unload() {
     Timer1.setInterval(0);
     Timer1.setEnabled(false);
     hide();
+    Form_QueryUnload();
+}
+
+void PanelWindow::Form_QueryUnload() {
     if (TxComm* engine = LoadedTxComm()) {
         engine->StopComm();
     }

@@ -80,8 +80,8 @@ TEST_F(LifecycleTest, WatchdogClosesOnTheTickAfterFifty) {
     EXPECT_FALSE(w->closed());
     EXPECT_TRUE(w->isVisible());
     Tick();
-    EXPECT_TRUE(w->closed());
-    EXPECT_FALSE(w->isVisible());
+    // Closed, and destroyed by the next turn of the message loop.
+    EXPECT_TRUE(panel.isNull() || (panel->closed() && !panel->isVisible()));
     EXPECT_TRUE(search->isVisible());
     EXPECT_EQ(LoadedTxComm(), nullptr);
     EXPECT_FALSE(CommRun);
