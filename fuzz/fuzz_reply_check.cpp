@@ -59,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool change = c.receiveEvent && c.commStep == 5;
     const bool awaited = c.receiveEvent && !change && c.commState == 4;
     Check((v.outcome == ReplyVerdict::ChangeAnswer) == change);
+    // A rejection always says why, and only a rejection does.
+    Check((v.outcome == ReplyVerdict::Rejected) == (v.why != ReplyVerdict::Why::None));
     switch (v.outcome) {
     case ReplyVerdict::Dropped:
         Check(!awaited);

@@ -183,11 +183,21 @@ ReplyVerdict JudgeReply(const ReplyContext& context, const QByteArray& block) {
     const auto n = block.size();
     // Four bytes is the least that can hold a station, a function and a CRC.
     if (n >= 512 || n < 4) {
+        v.why = ReplyVerdict::Why::BlockLength;
         return v;
     }
+    // A broken CRC first: the station and function bytes of a damaged block mean nothing.
     const auto crc = CRC16(block, static_cast<std::int32_t>(n));
-    if (byteAt(block, 0) != context.slaveAddr || byteAt(block, 1) != context.txFunc ||
-        crc[0] != 0 || crc[1] != 0) {
+    if (crc[0] != 0 || crc[1] != 0) {
+        v.why = ReplyVerdict::Why::Crc;
+        return v;
+    }
+    if (byteAt(block, 0) != context.slaveAddr) {
+        v.why = ReplyVerdict::Why::Station;
+        return v;
+    }
+    if (byteAt(block, 1) != context.txFunc) {
+        v.why = ReplyVerdict::Why::Function; // an exception reply too
         return v;
     }
     const std::uint8_t function = byteAt(block, 1);
@@ -196,6 +206,7 @@ ReplyVerdict JudgeReply(const ReplyContext& context, const QByteArray& block) {
     case 0x01: {
         // The start is not in the reply: it comes from the request still in TxBuf.
         if (context.txBuf.size() < 4) {
+            v.why = ReplyVerdict::Why::NoRequest;
             return v;
         }
         const std::int32_t wanted = std::max(context.reqCount, 0);
@@ -203,6 +214,7 @@ ReplyVerdict JudgeReply(const ReplyContext& context, const QByteArray& block) {
             function == 0x03 ? 2 * qsizetype{wanted} : (qsizetype{wanted} + 7) / 8;
         // A reply that carries fewer values than were asked for is not taken at all.
         if (n < 3 + dataBytes + 2) {
+            v.why = ReplyVerdict::Why::TooFewValues;
             return v;
         }
         v.start = BytesToLong(0, 0, byteAt(context.txBuf, 2), byteAt(context.txBuf, 3));

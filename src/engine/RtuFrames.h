@@ -82,6 +82,17 @@ struct ReplyVerdict {
                        // 1, though WriteAck is already True
     };
     Outcome outcome = Dropped;
+    // Why a block was Rejected (None for every other outcome).
+    enum class Why {
+        None,
+        BlockLength,  // under 4 bytes, or 512 and more
+        Crc,          // the CRC does not check
+        Station,      // another station answered
+        Function,     // another function, an exception reply included
+        NoRequest,    // a read reply without the request whose start it belongs to
+        TooFewValues, // fewer values than were asked for
+    };
+    Why why = Why::None;
     // Values to store: registers (function 03) or coils (function 01) from `start` on. Never
     // reaches past index 65535.
     std::uint32_t start = 0;

@@ -1,6 +1,7 @@
 #include "engine/SerialLink.h"
 
 #include "common/SharedState.h"
+#include "common/Steps.h"
 #include "common/StringHelpers.h"
 #include "engine/CommandTimer.h"
 #include "engine/PortList.h"
@@ -14,8 +15,15 @@ namespace ktrf {
 
 namespace {
 
-// Raised inside a stage; handled like an error of the serial control.
-struct StageFailed {};
+// Runs one step on the serial control, which raises its errors: false when it raised one.
+template <typename F> bool Attempt(F&& step) {
+    try {
+        step();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 } // namespace
 
@@ -36,88 +44,109 @@ QString SerialLink::StageMessage(int stage) {
 
 bool SerialLink::StartComm(QString& comName, QString& comSettings, QString& commandTT,
                            QString& deviceAddress) {
-    int stage = 0;
     bool openedHere = false;
-    try {
-        if (comName.isEmpty()) {
-            throw StageFailed{};
+    // A stage that failed: a port this call opened is not left held (every later start would
+    // find it in use), and the stage's message is shown.
+    const auto fail = [this, &openedHere](int stage) {
+        if (openedHere && control_.portOpen()) {
+            (void)Attempt([this] { control_.setPortOpen(false); });
         }
+        platform::ShowMessage(StageMessage(stage), kErrorTitle, true);
+        return false;
+    };
 
-        stage = 1;
-        commandTT = TrimBlanks(commandTT);
-        if (!IsDigits(commandTT)) {
-            throw StageFailed{};
-        }
-        const auto interval = DigitsValue(commandTT, 32768);
-        if (interval < 1 || interval > 32767) {
-            throw StageFailed{};
-        }
-
-        stage = 2;
-        deviceAddress = TrimBlanks(deviceAddress);
-        if (!IsDigits(deviceAddress)) {
-            throw StageFailed{};
-        }
-        const auto address = DigitsValue(deviceAddress, 256);
-        if (address > 255) {
-            throw StageFailed{};
-        }
-
-        stage = 3;
-        const auto port = ComPortNumber(comName);
-        // A number whose device has gone (an adapter pulled out) is as invalid as none.
-        if (!port || platform::services().ports->devicePath(*port).isEmpty()) {
-            throw StageFailed{};
-        }
-        control_.setCommPort(*port);
-
-        stage = 4;
-        control_.setSettings(comSettings);
-
-        stage = 5;
-        control_.setPortOpen(true);
-        platform::DoEvents();
-        control_.setPortOpen(false);
-        platform::DoEvents();
-
-        stage = 6;
-        control_.setDTREnable(false);
-        control_.setEOFEnable(false);
-        control_.setRTSEnable(false);
-        control_.setHandshaking(platform::SerialControl::comNone);
-        control_.setInBufferSize(1024);
-        control_.setOutBufferSize(1024);
-        control_.setInputMode(platform::SerialControl::comInputModeBinary);
-        control_.setNullDiscard(false);
-        control_.setParityReplace(QStringLiteral("?"));
-
-        CommState = 0;
-        SlaveAddr = static_cast<std::int16_t>(address);
-        ScanList = 0;
-        RegPtr = 0;
-
-        StartCommandTimer(static_cast<std::int32_t>(interval));
-
-        control_.setPortOpen(true);
-        openedHere = true;
-        platform::DoEvents();
-        control_.setOutBufferCount(0);
-        control_.setInBufferCount(0);
-
-        CommRun = true;
-        return true;
-    } catch (const StageFailed&) {
-    } catch (const std::exception&) {
+    if (comName.isEmpty()) {
+        return fail(0);
     }
-    // A port this call opened is not left held: every later start would find it in use.
-    if (openedHere && control_.portOpen()) {
-        try {
+
+    commandTT = TrimBlanks(commandTT);
+    if (!IsDigits(commandTT)) {
+        return fail(1);
+    }
+    const auto interval = DigitsValue(commandTT, 32768);
+    if (interval < 1 || interval > 32767) {
+        return fail(1);
+    }
+
+    deviceAddress = TrimBlanks(deviceAddress);
+    if (!IsDigits(deviceAddress)) {
+        return fail(2);
+    }
+    const auto address = DigitsValue(deviceAddress, 256);
+    if (address > 255) {
+        return fail(2);
+    }
+
+    const auto port = ComPortNumber(comName);
+    // A number whose device has gone (an adapter pulled out) is as invalid as none.
+    if (!port || platform::services().ports->devicePath(*port).isEmpty() ||
+        !Attempt([&] { control_.setCommPort(*port); })) {
+        return fail(3);
+    }
+
+    if (!Attempt([&] { control_.setSettings(comSettings); })) {
+        return fail(4);
+    }
+
+    // Opened and closed once: a port held elsewhere fails here, before anything is set up.
+    if (!Attempt([this] {
+            control_.setPortOpen(true);
+            platform::DoEvents();
             control_.setPortOpen(false);
-        } catch (const std::exception&) {
-        }
+            platform::DoEvents();
+        })) {
+        return fail(5);
     }
-    platform::ShowMessage(StageMessage(stage), kErrorTitle, true);
-    return false;
+
+    if (!Attempt([this] {
+            control_.setDTREnable(false);
+            control_.setEOFEnable(false);
+            control_.setRTSEnable(false);
+            control_.setHandshaking(platform::SerialControl::comNone);
+            control_.setInBufferSize(1024);
+            control_.setOutBufferSize(1024);
+            control_.setInputMode(platform::SerialControl::comInputModeBinary);
+            control_.setNullDiscard(false);
+            control_.setParityReplace(QStringLiteral("?"));
+        })) {
+        return fail(6);
+    }
+
+    CommState = ExchangeValue(Exchange::Ready);
+    SlaveAddr = static_cast<std::int16_t>(address);
+    ScanList = 0;
+    RegPtr = 0;
+
+    if (!Attempt([&] { StartCommandTimer(static_cast<std::int32_t>(interval)); })) {
+        return fail(6);
+    }
+    if (!Attempt([this] { control_.setPortOpen(true); })) {
+        return fail(6);
+    }
+    openedHere = true;
+    platform::DoEvents();
+    if (!Attempt([this] {
+            control_.setOutBufferCount(0);
+            control_.setInBufferCount(0);
+        })) {
+        return fail(6);
+    }
+
+    CommRun = true;
+    return true;
+}
+
+SerialLink::StartResult SerialLink::StartUnlessOvertaken(QString& comName, QString& comSettings,
+                                                         QString& commandTT, QString& deviceAddress,
+                                                         const std::function<bool()>& overtaken) {
+    const bool ok = StartComm(comName, comSettings, commandTT, deviceAddress);
+    if (overtaken()) {
+        if (ok) {
+            StopComm();
+        }
+        return StartResult::Overtaken;
+    }
+    return ok ? StartResult::Started : StartResult::Failed;
 }
 
 void SerialLink::StopComm() {
@@ -135,7 +164,7 @@ void SerialLink::SendRequest(const QByteArray& frame) {
     } catch (const platform::SerialError&) {
         // The adapter went away under the open port: the reply will simply not come.
     }
-    CommState = 4;
+    CommState = ExchangeValue(Exchange::Awaiting);
 }
 
 QByteArray SerialLink::TakeBlock() {

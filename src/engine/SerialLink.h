@@ -3,6 +3,7 @@
 #include "platform/SerialControl.h"
 
 #include <QString>
+#include <functional>
 
 namespace ktrf {
 
@@ -18,6 +19,14 @@ public:
     bool StartComm(QString& comName, QString& comSettings, QString& commandTT,
                    QString& deviceAddress);
     void StopComm();
+
+    // What a start came to once it had let the message loop run.
+    enum class StartResult { Started, Failed, Overtaken };
+    // StartComm, then a look at whether a stop, an unload or an end came meanwhile
+    // (`overtaken`); if one did, a port this start opened is closed again.
+    StartResult StartUnlessOvertaken(QString& comName, QString& comSettings, QString& commandTT,
+                                     QString& deviceAddress,
+                                     const std::function<bool()>& overtaken);
 
     // Sends one request: both buffers are emptied first, then the whole block goes out and a
     // reply is awaited (CommState 4). A port that vanished under the link yields no reply.

@@ -2,6 +2,7 @@
 
 #include "common/ModelTable.h"
 #include "common/SharedState.h"
+#include "common/Steps.h"
 #include "common/StringHelpers.h"
 #include "engine/CommandTimer.h"
 #include "platform/PerfCounter.h"
@@ -57,6 +58,9 @@ void RestoreOldSettings(int row) {
 
 TxComm* g_window = nullptr;
 
+// The member function Step hides the enum's name inside the class.
+using S = ktrf::Step;
+
 } // namespace
 
 class TxComm::Scope {
@@ -105,25 +109,21 @@ bool TxComm::StartComm(QString& comName, QString& comSettings, QString& commandT
     }
     const Scope scope(*this, startDepth_);
     const unsigned stops = stopCount_;
-    const bool ok = link_.StartComm(comName, comSettings, commandTT, deviceAddress);
-    // StartComm let the message loop run: a stop or an unload that came meanwhile wins, and
-    // the port this start opened must not stay open behind it.
-    if (unloaded_ || stopCount_ != stops) {
-        if (ok) {
-            link_.StopComm();
-        }
+    // StartComm lets the message loop run: a stop or an unload that comes meanwhile wins.
+    const auto result =
+        link_.StartUnlessOvertaken(comName, comSettings, commandTT, deviceAddress,
+                                   [&] { return unloaded_ || stopCount_ != stops; });
+    if (result != SerialLink::StartResult::Started) {
         return false;
     }
-    if (ok) {
-        live_ = true;
-        dAnswered_.reset();
-        mAnswered_.reset();
-        RangeAnswered = 0;
-        // Wake the timer from its doze so the first interval is measured from now.
-        Timer1.setEnabled(false);
-        Timer1.setEnabled(true);
-    }
-    return ok;
+    live_ = true;
+    dAnswered_.reset();
+    mAnswered_.reset();
+    RangeAnswered = 0;
+    // Wake the timer from its doze so the first interval is measured from now.
+    Timer1.setEnabled(false);
+    Timer1.setEnabled(true);
+    return true;
 }
 
 void TxComm::StopComm() {
@@ -154,14 +154,15 @@ void TxComm::Unload() {
 void TxComm::DropCutOffSequence() {
     // The next panel would otherwise carry the rest out on its own module.
     const int row = SelRow();
-    if (CommStep == 1 && SetCommReq) {
+    const S step = StepOf(CommStep);
+    if (step == S::StartDownload && SetCommReq) {
         RestoreOldSettings(row);
-    } else if (CommStep == 5 || (CommStep >= 50 && CommStep <= 54)) {
+    } else if (step == S::ChangeSent || (step >= S::PortClosed0 && step <= S::TurnRowBack)) {
         // The module has been told its new settings; the row follows it. Code 54 itself
         // turns the row back, so up to its tick the row still holds the codes.
         TurnRowBack(row);
     }
-    CommStep = 0;
+    CommStep = StepValue(S::Scan);
     SetCommReq = false;
     DownFromCopy = false;
 }
@@ -179,76 +180,76 @@ void TxComm::Timer1_Timer() {
         return;
     }
     const Scope scope(*this, tickDepth_);
-    CommState = 0;
+    CommState = ExchangeValue(Exchange::Ready);
     Step();
 }
 
 void TxComm::Step() {
-    switch (CommStep) {
-    case 0:
+    switch (StepOf(CommStep)) {
+    case S::Scan:
         if (WriteReq) {
             SendFrame();
         } else {
             Scan();
         }
         break;
-    case 1:
+    case S::StartDownload:
         if (SetCommReq) {
             BeginChange();
         } else {
             RegPtr = DRegStart;
-            CommStep = 2;
+            CommStep = StepValue(S::DownloadRegisters);
         }
         break;
-    case 2:
+    case S::DownloadRegisters:
         DownloadBlock();
         break;
-    case 3:
+    case S::DownloadCoils:
         DownloadCoils();
         break;
-    case 4:
+    case S::EndOfRequest:
         DownFromCopy = false;
-        CommStep = 0;
+        CommStep = StepValue(S::Scan);
         break;
-    case 5:
+    case S::ChangeSent:
         SetCommReq = false;
         link_.StopComm();
         CommRun = true; // the sequence goes on with the port closed
-        CommStep = 50;
+        CommStep = StepValue(S::PortClosed0);
         break;
-    case 50:
-    case 51:
-    case 52:
-    case 53:
-    case 62:
-    case 63:
-    case 64:
+    case S::PortClosed0:
+    case S::PortClosed1:
+    case S::PortClosed2:
+    case S::PortClosed3:
+    case S::Reopened0:
+    case S::Reopened1:
+    case S::Reopened2:
         Watchdog = 0;
         ++CommStep;
         break;
-    case 54:
+    case S::TurnRowBack:
         TurnRowBack(SelRow());
-        CommStep = 61;
+        CommStep = StepValue(S::ReopenAtNewSettings);
         break;
-    case 61:
+    case S::ReopenAtNewSettings:
         ReopenAtNewSettings();
         break;
-    case 65:
+    case S::RestartDownload:
         Watchdog = 0;
         ReadCycles = 0;
         RegPtr = DRegStart;
-        CommStep = 2;
+        CommStep = StepValue(S::DownloadRegisters);
         break;
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 20:
-    case 21:
-    case 22:
-    case 23:
+    case S::AutoTune0:
+    case S::AutoTune1:
+    case S::AutoTune2:
+    case S::AutoTune3:
+    case S::SwitchCoil0:
+    case S::SwitchCoil1:
+    case S::SwitchCoil2:
+    case S::SwitchCoil3:
         WriteAck = false;
-        CommStep = 4;
+        CommStep = StepValue(S::EndOfRequest);
         Send(WriteCoilRequest(static_cast<std::uint8_t>(SlaveAddr), CoilAddr, CoilValue));
         break;
     default:
@@ -306,7 +307,7 @@ void TxComm::DownloadBlock() {
     const std::int32_t n = std::min<std::int32_t>(32, DRegEnd + 1 - start);
     if (n <= 0 || start < 0) {
         RegPtr = MRegStart;
-        CommStep = 3;
+        CommStep = StepValue(S::DownloadCoils);
         return;
     }
     DownCount = static_cast<std::int16_t>(DownCount + n);
@@ -314,7 +315,7 @@ void TxComm::DownloadBlock() {
     WriteAck = false;
     if (RegPtr > DRegEnd) {
         RegPtr = MRegStart;
-        CommStep = 3;
+        CommStep = StepValue(S::DownloadCoils);
     }
     const auto& values = DownFromCopy ? DownDReg : DReg;
     Send(WriteRegistersRequest(static_cast<std::uint8_t>(SlaveAddr), start,
@@ -324,7 +325,7 @@ void TxComm::DownloadBlock() {
 void TxComm::DownloadCoils() {
     const std::int32_t start = RegPtr;
     const std::int32_t n = MRegEnd + 1 - start;
-    CommStep = 4;
+    CommStep = StepValue(S::EndOfRequest);
     if (n <= 0 || start < 0) {
         return;
     }
@@ -347,14 +348,14 @@ void TxComm::BeginChange() {
         RestoreOldSettings(row);
         SetCommReq = false;
         DownFromCopy = false;
-        CommStep = 0;
+        CommStep = StepValue(S::Scan);
         return;
     }
     const RtuRequest request =
         CommParamWrite(static_cast<std::uint8_t>(SlaveAddr), NumberOf(ModuleAddr[row]),
                        ModuleBaud[row], RespDelay, NumberOf(ModuleFormat[row]));
     WriteAck = false;
-    CommStep = 5;
+    CommStep = StepValue(S::ChangeSent);
     DownCount = static_cast<std::int16_t>(DownCount + 1);
     ForgetOldSettings();
     Send(request);
@@ -371,18 +372,12 @@ void TxComm::ReopenAtNewSettings() {
     }
     QString& address = row >= 0 ? ModuleAddr[row] : ignoredAddress;
     const unsigned stops = stopCount_;
-    const bool ok = link_.StartComm(comName, settings, commandTT, address);
-    // StartComm let the message loop run: the engine may have been stopped or unloaded
-    // meanwhile, and then the port it opened must not stay open.
-    if (unloaded_ || stopCount_ != stops) {
-        if (ok) {
-            link_.StopComm();
-        }
-        return;
-    }
-    if (ok) {
+    // The engine may be stopped or unloaded while StartComm lets the message loop run.
+    const auto result = link_.StartUnlessOvertaken(
+        comName, settings, commandTT, address, [&] { return unloaded_ || stopCount_ != stops; });
+    if (result == SerialLink::StartResult::Started) {
         live_ = true;
-        CommStep = 62;
+        CommStep = StepValue(S::Reopened0);
     }
 }
 

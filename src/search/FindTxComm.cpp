@@ -86,7 +86,7 @@ FindTxComm::FindTxComm(FormFind& form)
     : Timer1([this] { Timer1_Timer(); }), form_(form), link_(MSCommZ) {
     MSCommZ.onComm = [this] { MSCommZ_OnComm(); };
     // Form_Load; the timer runs from the moment the engine is loaded.
-    FindStep = 1;
+    Go(SearchStep::FirstRate);
     Timer1.setInterval(kTickMs);
     Timer1.setEnabled(true);
 }
@@ -103,94 +103,105 @@ void FindTxComm::Timer1_Timer() {
     const HandlerDepth depth(depth_);
     form_.Label3->setText(QString::number(FindStep));
     if (SearchStop) {
-        FindStep = 255;
+        Go(SearchStep::End);
     }
     for (;;) {
-        switch (FindStep) {
-        case 1:
+        switch (static_cast<SearchStep>(FindStep)) {
+        case SearchStep::FirstRate:
             BaudLeft = BaudMask;
             if (((BaudLeft >> kBit19200) & 1) == 0) {
-                FindStep = 2;
+                Go(SearchStep::NextRate);
                 return;
             }
             BaudLeft = WithoutBit(BaudLeft, kBit19200);
             FindBaud = 19200;
             FormatLeft = FormatMask;
-            FindStep = 3;
+            Go(SearchStep::NextFormat);
             continue;
-        case 2: {
+        case SearchStep::NextRate: {
             const int k = LowestBit(BaudLeft, static_cast<int>(kBaudOfBit.size()));
             if (k < 0) {
-                FindStep = 255;
+                Go(SearchStep::End);
                 return;
             }
             BaudLeft = WithoutBit(BaudLeft, k);
             FindBaud = kBaudOfBit[static_cast<std::size_t>(k)];
             FormatLeft = FormatMask;
-            FindStep = 3;
+            Go(SearchStep::NextFormat);
             continue;
         }
-        case 3: {
+        case SearchStep::NextFormat: {
             const int k = LowestBit(FormatLeft, static_cast<int>(kFormatOfBit.size()));
             if (k < 0) {
-                FindStep = 2;
+                Go(SearchStep::NextRate);
                 continue;
             }
             FormatLeft = WithoutBit(FormatLeft, k);
             FindFormat = QString::fromLatin1(kFormatOfBit[static_cast<std::size_t>(k)]);
-            FindStep = 44;
+            Go(SearchStep::PortClosed);
             StopComm();
             platform::DoEvents();
             return;
         }
-        case 44:
-            FindStep = 45;
+        case SearchStep::PortClosed:
+            Go(SearchStep::OpenAtSetting);
             return;
-        case 45: {
+        case SearchStep::OpenAtSetting: {
             QString comName = ComName;
             QString settings = QString::number(FindBaud) + FindFormat;
             QString commandTT = QStringLiteral("100");
             QString address = QStringLiteral("1");
-            const bool started = StartComm(comName, settings, commandTT, address);
-            if (ended_) {
+            const auto result = link_.StartUnlessOvertaken(comName, settings, commandTT, address,
+                                                           [this] { return ended_; });
+            if (result == SerialLink::StartResult::Overtaken) {
                 // The search was ended while the port was being opened: it stays closed.
                 StopComm();
                 return;
             }
-            if (started) {
+            if (result == SerialLink::StartResult::Started) {
                 platform::DoEvents();
                 if (ended_) {
                     StopComm();
                     return;
                 }
                 FindStation = 0;
-                FindStep = 60;
+                Go(SearchStep::Opened);
             } else {
-                FormErr* err = FormErr::Show();
-                err->Label1->setText(Language == 0 ? QStringLiteral("串口启动失败")
-                                                   : QStringLiteral("Serial port startup failed"));
-                FindStep = 255;
+                ReportPortFailure();
             }
             return;
         }
-        case 60:
-            FindStep = 61;
+        case SearchStep::Opened:
+            Go(SearchStep::PollStation);
             return;
-        case 61:
+        case SearchStep::PollStation:
+            // The device went away under the search (the serial control closed the port):
+            // the remaining stations cannot be asked.
+            if (!MSCommZ.portOpen()) {
+                ReportPortFailure();
+                return;
+            }
             if (PollStation()) {
                 return;
             }
-            FindStep = 3;
+            Go(SearchStep::NextFormat);
             continue;
-        case 255:
+        case SearchStep::End:
             EndSearch();
             return;
         default:
             // No other step is ever set; a stray value ends the search rather than stall it.
-            FindStep = 255;
+            Go(SearchStep::End);
             return;
         }
     }
+}
+
+void FindTxComm::ReportPortFailure() {
+    FormErr* err = FormErr::Show();
+    err->Label1->setText(Language == 0 ? QStringLiteral("串口启动失败")
+                                       : QStringLiteral("Serial port startup failed"));
+    Go(SearchStep::End);
 }
 
 int FindTxComm::NextMarkedStation(int from) {
@@ -260,27 +271,28 @@ void FindTxComm::MSCommZ_OnComm() {
     const HandlerDepth depth(depth_);
     const int event = MSCommZ.commEvent();
     const QByteArray block = link_.TakeBlock();
-    if (event != platform::SerialControl::comEvReceive || CommState != 4) {
+    if (event != platform::SerialControl::comEvReceive ||
+        CommState != ExchangeValue(Exchange::Awaiting)) {
         return;
     }
     const auto n = static_cast<std::int32_t>(block.size());
     if (n >= kMaxBlock) {
-        CommState = 1;
+        CommState = ExchangeValue(Exchange::Rejected);
         return;
     }
     if (n < 2 || !FrameIntact(block)) {
-        CommState = 1;
+        CommState = ExchangeValue(Exchange::Rejected);
         return;
     }
-    CommState = 2;
+    CommState = ExchangeValue(Exchange::Accepted);
     if (static_cast<std::uint8_t>(block.at(1)) != 0x03) {
-        CommState = 1;
+        CommState = ExchangeValue(Exchange::Rejected);
         return;
     }
     // The receive threshold keeps shorter blocks out; one that slips through holds no model
     // code and version to read.
     if (n < kShortestReply) {
-        CommState = 1;
+        CommState = ExchangeValue(Exchange::Rejected);
         return;
     }
     const auto byte = [&block](int i) { return static_cast<std::uint8_t>(block.at(i)); };

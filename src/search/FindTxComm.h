@@ -5,6 +5,7 @@
 // each module that answers with a known model code in the search window.
 
 #include "common/ModelTable.h"
+#include "common/Steps.h"
 #include "engine/RtuFrames.h"
 #include "engine/SerialLink.h"
 #include "platform/SerialControl.h"
@@ -84,6 +85,9 @@ public:
 private:
     // Polls the next station of the pass; false when the pass is over.
     bool PollStation();
+    void Go(SearchStep step) { FindStep = SearchStepValue(step); }
+    // Shows the port failure and has the search end at its next tick.
+    void ReportPortFailure();
     void AdvanceProgress();
     // The next station of the partial range after `from` (a bit index), or 255 for none.
     static int NextMarkedStation(int from);

@@ -1,6 +1,7 @@
 #include "search/FormErr.h"
 
 #include "common/SharedState.h"
+#include "common/Twips.h"
 #include "search/LoadedWindow.h"
 #include "search/SearchFiles.h"
 
@@ -16,8 +17,7 @@ LoadedWindow<FormErr> g_loaded;
 
 FormErr::FormErr() : QWidget(nullptr, Qt::Dialog) {
     setAttribute(Qt::WA_DeleteOnClose);
-    // 4 500 x 1 950 twips.
-    setFixedSize(300, 130);
+    setFixedSize(TwipsToPixels(4500), TwipsToPixels(1950));
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));

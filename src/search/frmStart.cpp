@@ -1,6 +1,7 @@
 #include "search/frmStart.h"
 
 #include "common/SharedState.h"
+#include "common/Twips.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Services.h"
 #include "search/LoadedWindow.h"
@@ -18,9 +19,8 @@ namespace ktrf {
 namespace {
 LoadedWindow<frmStart> g_loaded;
 
-// Geometry in pixels (twips / 15).
-constexpr QSize kFlag(150, 100);
-constexpr QSize kPlaceholder(100, 100);
+constexpr QSize kFlag(TwipsToPixels(2250), TwipsToPixels(1500));
+constexpr QSize kPlaceholder(TwipsToPixels(1500), TwipsToPixels(1500));
 } // namespace
 
 void ClickLabel::mousePressEvent(QMouseEvent* event) {

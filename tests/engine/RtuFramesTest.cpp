@@ -146,6 +146,7 @@ struct ReplyCase {
     ReplyContext context;
     QByteArray block;
     ReplyVerdict::Outcome outcome;
+    ReplyVerdict::Why why = ReplyVerdict::Why::None;
     std::uint32_t start = 0;
     std::vector<std::int16_t> registers = {};
     std::vector<bool> coils = {};
@@ -182,20 +183,40 @@ std::vector<ReplyCase> replyCases() {
     ReplyContext unknown = awaiting(0x04, "010400000001", 1);
     ReplyContext edge = awaiting(0x03, "0103ffff0002", 2);
     return {
-        {"Registers", regs, withCrc("01030480007fff"), ReplyVerdict::Accepted, 20, {-32768, 32767}},
-        {"Block511Checked", regs, paddedReply(511), ReplyVerdict::Accepted, 20, {-32768, 32767}},
-        {"Block512Rejected", regs, paddedReply(512), ReplyVerdict::Rejected},
-        {"OtherStation", regs, withCrc("02030480007fff"), ReplyVerdict::Rejected},
-        {"OtherFunction", regs, withCrc("01040480007fff"), ReplyVerdict::Rejected},
-        {"BrokenCrc", regs, hex("01030480007fff0000"), ReplyVerdict::Rejected},
-        {"ExtraByteAfterCrc", regs, withCrc("01030480007fff") + 'U', ReplyVerdict::Rejected},
-        {"FewerValuesThanAsked", regs, withCrc("0103020005"), ReplyVerdict::Rejected},
-        {"TooShortForAFrame", regs, hex("0103"), ReplyVerdict::Rejected},
-        {"Empty", regs, QByteArray(), ReplyVerdict::Rejected},
+        {"Registers",
+         regs,
+         withCrc("01030480007fff"),
+         ReplyVerdict::Accepted,
+         {},
+         20,
+         {-32768, 32767}},
+        {"Block511Checked",
+         regs,
+         paddedReply(511),
+         ReplyVerdict::Accepted,
+         {},
+         20,
+         {-32768, 32767}},
+        {"Block512Rejected", regs, paddedReply(512), ReplyVerdict::Rejected,
+         ReplyVerdict::Why::BlockLength},
+        {"OtherStation", regs, withCrc("02030480007fff"), ReplyVerdict::Rejected,
+         ReplyVerdict::Why::Station},
+        {"OtherFunction", regs, withCrc("01040480007fff"), ReplyVerdict::Rejected,
+         ReplyVerdict::Why::Function},
+        {"BrokenCrc", regs, hex("01030480007fff0000"), ReplyVerdict::Rejected,
+         ReplyVerdict::Why::Crc},
+        {"ExtraByteAfterCrc", regs, withCrc("01030480007fff") + 'U', ReplyVerdict::Rejected,
+         ReplyVerdict::Why::Crc},
+        {"FewerValuesThanAsked", regs, withCrc("0103020005"), ReplyVerdict::Rejected,
+         ReplyVerdict::Why::TooFewValues},
+        {"TooShortForAFrame", regs, hex("0103"), ReplyVerdict::Rejected,
+         ReplyVerdict::Why::BlockLength},
+        {"Empty", regs, QByteArray(), ReplyVerdict::Rejected, ReplyVerdict::Why::BlockLength},
         {"CoilStartIsUnsigned",
          awaiting(0x01, "01019c40000a", 10),
          withCrc("0101020502"),
          ReplyVerdict::Accepted,
+         {},
          40000,
          {},
          {true, false, true, false, false, false, false, false, false, true}},
@@ -203,6 +224,7 @@ std::vector<ReplyCase> replyCases() {
          awaiting(0x01, "010100000009", 9),
          withCrc("0101028001"),
          ReplyVerdict::Accepted,
+         {},
          0,
          {},
          {false, false, false, false, false, false, false, true, true}},
@@ -210,6 +232,7 @@ std::vector<ReplyCase> replyCases() {
          edge,
          withCrc("01030400010002"),
          ReplyVerdict::Accepted,
+         {},
          65535,
          {1}},
         {"WriteCoilsAccepted", awaiting(0x0F, "010f004000100200ff", 0), withCrc("010f00400010"),
@@ -219,11 +242,13 @@ std::vector<ReplyCase> replyCases() {
         {"WriteCoilAccepted", awaiting(0x05, "01050028ff00", 0), withCrc("01050028ff00"),
          ReplyVerdict::Accepted},
         {"ExceptionReplyRejected", awaiting(0x05, "01050028ff00", 0), withCrc("018502"),
-         ReplyVerdict::Rejected},
+         ReplyVerdict::Rejected, ReplyVerdict::Why::Function},
         {"HugeCoilCountRejected", awaiting(0x01, "010100000009", 2147483647), withCrc("0101028001"),
-         ReplyVerdict::Rejected},
+         ReplyVerdict::Rejected, ReplyVerdict::Why::TooFewValues},
         {"HugeRegisterCountRejected", awaiting(0x03, "010300140002", 2147483647),
-         withCrc("01030480007fff"), ReplyVerdict::Rejected},
+         withCrc("01030480007fff"), ReplyVerdict::Rejected, ReplyVerdict::Why::TooFewValues},
+        {"ReadReplyWithoutItsRequest", awaiting(0x03, "01", 2), withCrc("01030480007fff"),
+         ReplyVerdict::Rejected, ReplyVerdict::Why::NoRequest},
         {"UnknownFunction", unknown, withCrc("0104020001"), ReplyVerdict::UnknownAccept},
         {"GarbageDuringChange", change, hex("deadbeef"), ReplyVerdict::ChangeAnswer},
         {"NothingAwaited", idle, withCrc("01030480007fff"), ReplyVerdict::Dropped},
@@ -237,6 +262,7 @@ TEST(JudgeReply, Table) {
         SCOPED_TRACE(c.name);
         const ReplyVerdict v = JudgeReply(c.context, c.block);
         EXPECT_EQ(v.outcome, c.outcome);
+        EXPECT_EQ(v.why, c.why);
         EXPECT_EQ(v.resetsWatchdog(), c.outcome != ReplyVerdict::Dropped);
         if (c.outcome == ReplyVerdict::Accepted) {
             EXPECT_EQ(v.start, c.start);

@@ -63,7 +63,9 @@ struct FillCase {
     std::int16_t language;
     bool perChannelList; // FillChInType instead of FillInType
     Which expected;
-    bool enabledAfter; // the list starts disabled
+    // Known models start from the other state, so that the fill shows; a model outside the
+    // catalogue starts from a filled, enabled list, which must stay enabled.
+    bool enabledAfter;
 };
 
 void PrintTo(const FillCase& c, std::ostream* os) {
@@ -79,7 +81,7 @@ TEST_P(FillTest, FillsTheModelsList) {
     ModuleVer[3] = c.version;
     Language = c.language;
     list.addItem(QStringLiteral("left over"));
-    list.setEnabled(false);
+    list.setEnabled(c.expected == Which::Empty || !c.enabledAfter);
 
     if (c.perChannelList) {
         FillChInType(&list, QString::fromLatin1(c.model));
@@ -130,15 +132,15 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"K4256L", 0, 0, false, Which::RTD3, true},
         FillCase{"K4220CH1", 0, 0, false, Which::RTD3, false},
         // Outside the catalogue: emptied, enabled state untouched; names are case-sensitive.
-        FillCase{"K9999", 0, 0, false, Which::Empty, false},
-        FillCase{"k4210t", 300, 0, false, Which::Empty, false},
-        FillCase{"", 0, 0, false, Which::Empty, false},
+        FillCase{"K9999", 0, 0, false, Which::Empty, true},
+        FillCase{"k4210t", 300, 0, false, Which::Empty, true},
+        FillCase{"", 0, 0, false, Which::Empty, true},
         // Per-channel lists never get the per-channel entry; other families get their own.
         FillCase{"K4210T", 300, 0, true, Which::TC, true},
         FillCase{"K7570T", 300, 0, true, Which::TC, true},
         FillCase{"K4210R", 300, 0, true, Which::RTD2, true},
         FillCase{"K4220CH1", 0, 0, true, Which::RTD3, false},
-        FillCase{"K9999", 0, 0, true, Which::Empty, false}));
+        FillCase{"K9999", 0, 0, true, Which::Empty, true}));
 
 struct ShowCase {
     const char* model;
@@ -175,9 +177,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ShowCase{"V3238T", 300, 4, 48, 4}, ShowCase{"V3165R", 0, 0, 35, 3},
                       ShowCase{"V3165R", 0, 0, 36, 2}, ShowCase{"V3165R", 0, 0, 33, 1},
                       ShowCase{"V3165R", 0, 0, 32, 0}, ShowCase{"V3165R", 0, 3, 2, 3},
-                      ShowCase{"K4220CH1", 0, 0, 34, 1},
-                      // No mapping, and an empty list: nothing changes, nothing breaks.
-                      ShowCase{"K9999", 0, -1, 2, -1}));
+                      ShowCase{"K4220CH1", 0, 0, 34, 1}));
+
+// A model outside the catalogue maps no code: a filled list keeps what it shows.
+TEST_F(ModelCatalogueTest, ShowInTypeForAnUnknownModelKeepsTheSelection) {
+    FillInType(&list, QStringLiteral("K4210T"));
+    list.setCurrentIndex(5);
+    ShowInType(&list, QStringLiteral("K9999"), 2);
+    EXPECT_EQ(list.currentIndex(), 5);
+}
 
 TEST_F(ModelCatalogueTest, ShowInTypeOnAnEmptyListChangesNothing) {
     ShowInType(&list, QStringLiteral("K4210T"), 2);

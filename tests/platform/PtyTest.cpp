@@ -144,6 +144,10 @@ TEST_F(PtyTest, ALostDeviceClosesThePortWithoutABusyLoop) {
     const double cpu = ProcessCpuSeconds() - cpuBefore;
     EXPECT_FALSE(control.portOpen());
     EXPECT_LT(cpu, 0.5) << "a lost device must not keep a core busy";
+    if (!platform::services().ports->devicePath(201).isEmpty()) {
+        // Tests running beside this one make terminals too: the freed number may be taken.
+        GTEST_SKIP() << "the terminal's device path belongs to another terminal now";
+    }
     pty.shown.clear();
     EXPECT_FALSE(link.StartComm(name, settings, tt, addr));
     ASSERT_EQ(pty.shown.size(), 1U);

@@ -4,15 +4,19 @@
 #include "SearchFixture.h"
 #include "common/SharedState.h"
 #include "search/FindTxComm.h"
+#include "search/FormErr.h"
 #include "search/FormFind.h"
 #include "support/ModbusSlaveCore.h"
 #include "support/PtyPort.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QListWidget>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <thread>
@@ -20,6 +24,10 @@
 
 namespace ktrf {
 namespace {
+
+int FindStationOf(FormFind& window) {
+    return window.Engine() != nullptr ? window.Engine()->FindStation : -1;
+}
 
 class SearchOnAPty : public ::testing::Test {
 protected:
@@ -92,6 +100,44 @@ TEST_F(SearchOnAPty, ASearchAtN81FindsTheModuleBehindThePort) {
               ListLine("V3238T", "2.26", "  3", "  9600", "n,8,1", kTC2));
     EXPECT_EQ(ModuleBaud[0], 9600);
     EXPECT_FALSE(CommRun);
+}
+
+// The adapter is pulled out during a search: no core is kept busy, and the search ends with
+// the port failure instead of polling the remaining stations into nothing.
+TEST_F(SearchOnAPty, ALostDeviceEndsTheSearchWithThePortFailure) {
+    FormFind window;
+    BaudMask = 16;  // 9600
+    FormatMask = 1; // n,8,1
+    SearchRange = 0;
+    window.CommandFind_Click();
+    QElapsedTimer t;
+    t.start();
+    // A few stations go out first.
+    while (FindStationOf(window) < 3 && t.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ASSERT_GE(FindStationOf(window), 3);
+    pty.unplug();
+    timespec before{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &before);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (window.Engine() == nullptr || t.elapsed() > 10000) {
+            loop.quit();
+        }
+    });
+    poll.start(20);
+    loop.exec();
+    timespec after{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &after);
+    const double cpu = static_cast<double>(after.tv_sec - before.tv_sec) +
+                       static_cast<double>(after.tv_nsec - before.tv_nsec) / 1e9;
+    EXPECT_EQ(window.Engine(), nullptr) << "the search did not end";
+    EXPECT_LT(cpu, 0.5) << "a lost device must not keep a core busy";
+    ASSERT_NE(FormErr::Loaded(), nullptr);
+    EXPECT_EQ(FormErr::Loaded()->Label1->text(), QStringLiteral("串口启动失败"));
+    delete FormErr::Loaded();
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // Pictures of the search window after a simulated search, in both languages, for a person to
-// look at. Runs only when KTRF_SCREENSHOT_DIR names a folder to write them to, for example
-// KTRF_SCREENSHOT_DIR=/tmp/shots QT_QPA_PLATFORM=xcb xvfb-run -a build/tests/test_search
-// --gtest_filter='SearchScreenshots*'
+// look at: not a test (it checks nothing), run by scripts/screenshots.sh, which names the
+// folder in KTRF_SCREENSHOT_DIR.
 
 #include "SearchFixture.h"
 #include "search/StartupFlow.h"
@@ -17,7 +16,7 @@ using testsupport::SimModule;
 
 class SearchScreenshots : public SearchFixture {};
 
-TEST_F(SearchScreenshots, SearchWindowAfterASearch) {
+TEST_F(SearchScreenshots, DISABLED_SearchWindowAfterASearch) {
     const QString dir = qEnvironmentVariable("KTRF_SCREENSHOT_DIR");
     if (dir.isEmpty()) {
         GTEST_SKIP() << "KTRF_SCREENSHOT_DIR is not set";

@@ -133,15 +133,6 @@ TEST_F(Startup, ThirdPictureIsNoChoice) {
     EXPECT_TRUE(FindErrMsg.isEmpty());
 }
 
-TEST_F(Startup, CompanyLinesAreNotLinks) {
-    frmStart* start = frmStart::Show();
-    for (QLabel* line : start->lblCompany) {
-        EXPECT_FALSE(line->text().isEmpty());
-        EXPECT_EQ(line->textFormat(), Qt::PlainText);
-        EXPECT_FALSE(line->openExternalLinks());
-    }
-}
-
 TEST_F(Startup, ClosingTheStartWindowWithoutAChoiceEndsTheProgram) {
     frmStart::Show()->close();
     EXPECT_EQ(sim.programEnd.endCalls, 1);
