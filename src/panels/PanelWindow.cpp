@@ -2,6 +2,7 @@
 
 #include "common/ModelTable.h"
 #include "common/SharedState.h"
+#include "common/Steps.h"
 #include "engine/TxComm.h"
 #include "panels/PanelBinding.h"
 #include "panels/PanelInput.h"
@@ -31,10 +32,10 @@ constexpr std::int16_t kReadyCycles = 2;
 constexpr int kFirstATCoil = 40;
 constexpr double kLowestBaud = 4800;
 
-// The mailbox codes a window posts.
-constexpr std::uint8_t kStepIdle = 0;
-constexpr std::uint8_t kStepDownload = 1;
-constexpr std::uint8_t kStepFirstATCoil = 10;
+// The mailbox codes a window reads and posts.
+constexpr std::uint8_t kStepIdle = StepValue(Step::Scan);
+constexpr std::uint8_t kStepDownload = StepValue(Step::StartDownload);
+constexpr std::uint8_t kStepFirstATCoil = StepValue(Step::AutoTune0);
 
 // The controls Save and Download read besides the bound ones, by element number.
 constexpr int kStationBox = 0;    // TextDReg: station number
@@ -345,6 +346,10 @@ void PanelWindow::Unload() {
     Timer1.setInterval(0);
     Timer1.setEnabled(false);
     hide();
+    Form_QueryUnload();
+}
+
+void PanelWindow::Form_QueryUnload() {
     if (TxComm* engine = LoadedTxComm()) {
         engine->StopComm();
     }

@@ -100,6 +100,8 @@ protected:
 
 private:
     void EngineStart();
+    // The closing steps: engine stopped and unloaded, the search window shown again.
+    void Form_QueryUnload();
     void CheckATFinished();
     void FullRepaint();
     void Save();

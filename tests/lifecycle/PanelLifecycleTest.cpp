@@ -80,8 +80,8 @@ TEST_F(LifecycleTest, WatchdogClosesOnTheTickAfterFifty) {
     EXPECT_FALSE(w->closed());
     EXPECT_TRUE(w->isVisible());
     Tick();
-    EXPECT_TRUE(w->closed());
-    EXPECT_FALSE(w->isVisible());
+    // Closed, and destroyed by the next turn of the message loop.
+    EXPECT_TRUE(panel.isNull() || (panel->closed() && !panel->isVisible()));
     EXPECT_TRUE(search->isVisible());
     EXPECT_EQ(LoadedTxComm(), nullptr);
     EXPECT_FALSE(CommRun);
@@ -158,6 +158,30 @@ TEST_F(LifecycleTest, CaptionMarksAnAcceptedReply) {
     module->misbehave(Fault::Silent);
     sim.clock.advanceMs(1000);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("V3165T"));
+}
+
+// The bar moves only while the sum stays below its maximum; what did not fit waits.
+TEST_F(LifecycleTest, ProgressMovesOnlyBelowTheMaximum) {
+    struct Case {
+        int value;
+        std::int16_t down;
+        int valueAfter;
+        std::int16_t downAfter;
+    };
+    AddModule();
+    TestPanel* w = Open();
+    ASSERT_NE(w, nullptr);
+    for (const Case c : {Case{66, 16, 66, 16}, Case{60, 16, 76, 0}, Case{66, 20, 66, 20}}) {
+        SCOPED_TRACE(c.value * 100 + c.down);
+        w->Bar()->setMaximum(82);
+        w->Bar()->setValue(c.value);
+        DownCount = c.down;
+        CommStep = 3;
+        w->Timer1_Timer();
+        EXPECT_EQ(w->Bar()->value(), c.valueAfter);
+        EXPECT_EQ(DownCount, c.downAfter);
+    }
+    CommStep = 0;
 }
 
 // A request a closed window left in the mailbox belongs to its module, not to the next one.
