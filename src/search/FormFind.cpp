@@ -12,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -37,6 +38,21 @@ QFont ListFont() {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setStyleHint(QFont::TypeWriter);
     font.setPointSize(9);
+    if (QFontInfo(font).fixedPitch()) {
+        return font;
+    }
+    // Some systems resolve "monospace" to a font Qt does not take as fixed-pitch (a variable
+    // font whose table does not say so); the columns would then drift, so take the first
+    // family that is.
+    const QStringList families = QFontDatabase::families();
+    for (const QString& family : families) {
+        if (QFontDatabase::isFixedPitch(family) && QFontDatabase::isSmoothlyScalable(family)) {
+            font.setFamily(family);
+            if (QFontInfo(font).fixedPitch()) {
+                return font;
+            }
+        }
+    }
     return font;
 }
 
