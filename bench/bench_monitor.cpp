@@ -7,6 +7,7 @@
 //    ten coils of a module at a 100 ms command interval with the chart shown, against the
 //    simulator program on a real pseudo-terminal, on the system's own timers and serial ports.
 
+#include "BenchStats.h"
 #include "common/SharedState.h"
 #include "engine/TxComm.h"
 #include "monitor/ChartData.h"
@@ -30,17 +31,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
 
-double CpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
+using ktrf::bench::CpuSeconds;
 
 void LoadAndPlot(const QString& folder) {
     const QString path = folder + QStringLiteral("/full.dat");
@@ -161,10 +156,8 @@ void PollWithChartShown(double seconds) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 20.0;
+    ktrf::bench::PreferOffscreen();
+    const double seconds = ktrf::bench::SecondsArgument(argc, argv, 20.0);
     if (!(seconds > 0)) {
         std::fprintf(stderr, "usage: %s [seconds]\n", argv[0]);
         return 2;

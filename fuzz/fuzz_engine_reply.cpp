@@ -2,6 +2,7 @@
 // request is pending. Shadow copies of the register images show that nothing is stored
 // outside the slots the reply checks allow, and that those hold the reply's values.
 
+#include "FuzzHarness.h"
 #include "FuzzInput.h"
 #include "common/Crc16.h"
 #include "common/SharedState.h"
@@ -9,27 +10,16 @@
 #include "platform/sim/SimPlatform.h"
 
 #include <QApplication>
-#include <cstdlib>
 
 using namespace ktrf;
+using fuzz::Check;
+using fuzz::kLine;
 
 namespace {
 
-void Check(bool ok) {
-    if (!ok) {
-        std::abort();
-    }
-}
-
-const platform::LineSettings kLine = *platform::parseLineSettings(QStringLiteral("19200,n,8,1"));
-
 struct Rig {
     Rig() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_engine_reply";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
+        app = fuzz::MakeOffscreenApp("fuzz_engine_reply");
         sim = std::make_unique<platform::sim::SimPlatform>();
         engine = std::make_unique<TxComm>();
         QString com = sim->ports.deviceNames.front(), settings = QStringLiteral("19200,n,8,1"),

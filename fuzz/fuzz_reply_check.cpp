@@ -2,22 +2,16 @@
 // what an intact reply from the awaited station with the awaited function carries, at the
 // request's start, and never past the images.
 
+#include "FuzzHarness.h"
 #include "FuzzInput.h"
 #include "common/ByteOrder.h"
 #include "common/Crc16.h"
 #include "engine/RtuFrames.h"
 
-#include <cstdlib>
-
 using namespace ktrf;
+using fuzz::Check;
 
 namespace {
-
-void Check(bool ok) {
-    if (!ok) {
-        std::abort();
-    }
-}
 
 bool Intact(const QByteArray& b) {
     if (b.size() < 4) {

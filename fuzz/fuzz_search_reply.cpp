@@ -2,6 +2,7 @@
 // awaited. Only the next free result row may be filled, and only from an intact read reply
 // that names a known model; every other row and the list stay as they were.
 
+#include "FuzzHarness.h"
 #include "FuzzInput.h"
 #include "common/ByteOrder.h"
 #include "common/Crc16.h"
@@ -12,19 +13,12 @@
 
 #include <QApplication>
 #include <QListWidget>
-#include <cstdlib>
 
 using namespace ktrf;
+using fuzz::Check;
+using fuzz::kLine;
 
 namespace {
-
-void Check(bool ok) {
-    if (!ok) {
-        std::abort();
-    }
-}
-
-const platform::LineSettings kLine = *platform::parseLineSettings(QStringLiteral("19200,n,8,1"));
 
 struct Rows {
     std::array<QString, kModuleRows> name, addr, format;
@@ -39,11 +33,7 @@ Rows Current() {
 
 struct Rig {
     Rig() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_search_reply";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
+        app = fuzz::MakeOffscreenApp("fuzz_search_reply");
         sim = std::make_unique<platform::sim::SimPlatform>();
         ResetSharedState();
         ComName = sim->ports.deviceNames.front();

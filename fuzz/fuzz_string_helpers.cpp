@@ -1,19 +1,13 @@
 // The string helpers over any text and any argument: each result against a plain oracle.
 
+#include "FuzzHarness.h"
 #include "FuzzInput.h"
 #include "common/StringHelpers.h"
 
-#include <cstdlib>
-
 using namespace ktrf;
+using fuzz::Check;
 
 namespace {
-
-void Check(bool ok) {
-    if (!ok) {
-        std::abort();
-    }
-}
 
 // Small alphabets make matches and digit runs likely.
 QString Text(QByteArray bytes) {

@@ -1,23 +1,18 @@
 // The search settings file: any file content loads without harm, and what was loaded survives
 // a save and a second load unchanged.
 
+#include "FuzzHarness.h"
 #include "common/SharedState.h"
 #include "platform/sim/SimPlatform.h"
 #include "search/SearchFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <cstdlib>
 
 using namespace ktrf;
+using fuzz::Check;
 
 namespace {
-
-void Check(bool ok) {
-    if (!ok) {
-        std::abort();
-    }
-}
 
 struct Settings {
     std::int16_t baud;

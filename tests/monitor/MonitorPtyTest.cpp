@@ -6,16 +6,14 @@
 #include "engine/TxComm.h"
 #include "monitor/Form1.h"
 #include "platform/Services.h"
+#include "support/SimProgram.h"
 #include "support/SystemServices.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
-#include <QThread>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -23,6 +21,8 @@
 
 namespace ktrf {
 namespace {
+
+using testsupport::WaitUntil;
 
 class MonitorOnPty : public ::testing::Test {
 protected:
@@ -43,29 +43,8 @@ protected:
     }
 
     QString startSim(const QStringList& args) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), system.configHome());
-        sim.setProcessEnvironment(env);
-        sim.start(QStringLiteral(KTRF_SIM_PROGRAM), args);
-        if (!sim.waitForStarted(5000)) {
-            return {};
-        }
-        QElapsedTimer t;
-        t.start();
-        while (!sim.canReadLine() && t.elapsed() < 5000) {
-            sim.waitForReadyRead(100);
-        }
-        return QString::fromLocal8Bit(sim.readLine()).trimmed();
-    }
-
-    static bool waitUntil(const std::function<bool()>& done, int ms) {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < ms) {
-            platform::DoEvents();
-            QThread::msleep(1);
-        }
-        return done();
+        return testsupport::StartSimProgram(sim, QStringLiteral(KTRF_SIM_PROGRAM),
+                                            system.configHome(), args);
     }
 
     testsupport::SystemServices system;
@@ -95,7 +74,7 @@ TEST_F(MonitorOnPty, PollsTheListsAndSwitchesACoilOnTheSimulator) {
     form->Command1_Click(0);
     ASSERT_TRUE(CommRun) << (system.shown.empty() ? "" : system.shown.back().toStdString());
     // Register 0 holds the model code, register 1 the version; the coils start off.
-    ASSERT_TRUE(waitUntil([] { return DReg[0] == 0x2203 && !MReg[5]; }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return DReg[0] == 0x2203 && !MReg[5]; }, 5000));
     EXPECT_EQ(DReg[1], 226);
     EXPECT_FALSE(MReg[6]);
 
@@ -105,11 +84,11 @@ TEST_F(MonitorOnPty, PollsTheListsAndSwitchesACoilOnTheSimulator) {
     const QByteArray staged(reinterpret_cast<const char*>(WriteBuf.data()), WriteLen);
     EXPECT_EQ(staged.left(6).toHex(' '), QByteArray("03 05 00 06 ff 00"));
     EXPECT_TRUE(FrameIntact(staged));
-    ASSERT_TRUE(waitUntil([] { return !WriteReq; }, 2000));
+    ASSERT_TRUE(WaitUntil([] { return !WriteReq; }, 2000));
     EXPECT_EQ(TxBuf, staged); // the bytes that went out
     // The next coil reads bring the module's state back: switched on.
     MReg[6] = false;
-    ASSERT_TRUE(waitUntil([] { return MReg[6]; }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return MReg[6]; }, 3000));
     EXPECT_FALSE(MReg[5]);
     EXPECT_EQ(TxFunc == 3 || TxFunc == 1, true);
     EXPECT_TRUE(system.shown.empty());

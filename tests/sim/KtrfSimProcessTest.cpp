@@ -7,6 +7,7 @@
 #include "platform/PortQuery.h"
 #include "platform/Services.h"
 #include "setup/SetInitModule.h"
+#include "support/SimProgram.h"
 #include "support/SystemServices.h"
 
 #include <QComboBox>
@@ -20,12 +21,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QThread>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace ktrf {
 namespace {
+
+using testsupport::WaitUntil;
 
 // The simulator as a program of its own, on a real pseudo-terminal, reached through the
 // program's own port list, StartComm and serial control on the system back ends.
@@ -45,29 +46,8 @@ protected:
 
     // Starts the simulator and gives the port entry it prints first.
     QString start(const QStringList& args) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), system.configHome());
-        sim.setProcessEnvironment(env);
-        sim.start(QStringLiteral(KTRF_SIM_PROGRAM), args);
-        if (!sim.waitForStarted(5000)) {
-            return {};
-        }
-        QElapsedTimer t;
-        t.start();
-        while (!sim.canReadLine() && t.elapsed() < 5000) {
-            sim.waitForReadyRead(100);
-        }
-        return QString::fromLocal8Bit(sim.readLine()).trimmed();
-    }
-
-    static bool waitUntil(const std::function<bool()>& done, int ms) {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < ms) {
-            platform::DoEvents();
-            QThread::msleep(1);
-        }
-        return done();
+        return testsupport::StartSimProgram(sim, QStringLiteral(KTRF_SIM_PROGRAM),
+                                            system.configHome(), args);
     }
 
     // Identification of one station at one line setting: the reply, or empty after the wait.
@@ -91,7 +71,7 @@ protected:
         }
         AppendCrc(request);
         control.output(request);
-        waitUntil([&] { return got.size() >= 9; }, waitMs);
+        WaitUntil([&] { return got.size() >= 9; }, waitMs);
         link.StopComm();
         return got;
     }
@@ -170,7 +150,7 @@ protected:
         t.start();
         w->CommandOK->click();
         EXPECT_EQ(w->InitStep, 1);
-        waitUntil([&] { return w->InitStep == 0; }, 60'000);
+        WaitUntil([&] { return w->InitStep == 0; }, 60'000);
         return t.elapsed();
     }
     void close(SetInitModule* w) {
@@ -211,12 +191,12 @@ TEST_F(OneClickOnKtrfSim, TheSimulatorGoneMidRunEndsTheRunWithAMessage) {
     // killed: a killed simulator leaves its link behind, to a pseudo-terminal number that
     // another test may be given meanwhile.
     ASSERT_TRUE(
-        waitUntil([&] { return w->InitStep == 254 && w->ProgressBar1->value() >= 3; }, 10'000));
+        WaitUntil([&] { return w->InitStep == 254 && w->ProgressBar1->value() >= 3; }, 10'000));
     sim.terminate();
     ASSERT_TRUE(sim.waitForFinished(3000));
     QElapsedTimer t;
     t.start();
-    waitUntil([&] { return w->InitStep == 0; }, 10'000);
+    WaitUntil([&] { return w->InitStep == 0; }, 10'000);
     EXPECT_LT(t.elapsed(), 5000) << "two ticks, with room for a loaded machine";
     EXPECT_EQ(system.shown, (std::vector<QString>{QStringLiteral("com error"),
                                                   QStringLiteral("ERROR , Setting failed")}));
