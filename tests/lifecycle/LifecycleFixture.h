@@ -10,6 +10,7 @@
 #include "panels/PanelWindow.h"
 #include "platform/sim/SimPlatform.h"
 #include "search/FormFind.h"
+#include "support/PanelWindowFixture.h"
 #include "support/SimModule.h"
 
 #include <QCheckBox>
@@ -23,13 +24,6 @@
 #include <array>
 #include <gtest/gtest.h>
 #include <memory>
-#include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace ktrf::lifecycle {
 
@@ -163,45 +157,25 @@ protected:
     void TickLast() override { ++lastTicks; }
 };
 
-class LifecycleTest : public ::testing::Test {
+class LifecycleTest : public testsupport::PanelWindowFixture {
 protected:
-    static constexpr const char* kPort = "Simulated RS-485 adapter (COM1)";
-
-    void SetUp() override {
-        ResetSharedState();
-        ComName = QString::fromLatin1(kPort);
-        search = std::make_unique<FormFind>();
-        search->hide();
-    }
     void TearDown() override {
         if (panel) {
             delete panel.data();
         }
-        UnloadTxComm();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        search.reset();
-        module.reset();
+        PanelWindowFixture::TearDown();
     }
 
     // A module at station 1, 19200 baud, "n,8,1", and search row 0 naming it.
     testsupport::SimModule& AddModule(const char* model = "V3165T", int responseDelayMs = 0) {
-        const auto* m = testsupport::FindModel(QString::fromLatin1(model));
-        module = std::make_unique<testsupport::SimModule>(
-            sim.line, m->code, 1, *platform::parseLineSettings(QStringLiteral("19200,n,8,1")), 1,
-            responseDelayMs);
+        AddSimModule(model, responseDelayMs);
         for (int k = 2; k < 95; ++k) {
             module->core.setReg(k, static_cast<std::int16_t>(k * 3));
         }
         for (int k = 0; k < 80; ++k) {
             module->core.setCoil(k, false);
         }
-        SelModule = 0;
-        ModuleName[0] = QString::fromLatin1(model);
-        ModuleAddr[0] = QStringLiteral("1");
-        ModuleBaud[0] = 19200;
-        ModuleFormat[0] = QStringLiteral("n,8,1");
-        SetRegRange(ModuleName[0]);
-        InitMonitorFlags();
+        NameSearchRow(model);
         return *module;
     }
 
@@ -215,34 +189,8 @@ protected:
         return made;
     }
 
-    bool AdvanceUntil(const std::function<bool()>& done, double limitMs) {
-        return sim.clock.advanceUntil(done, static_cast<platform::sim::SimClock::Nanos>(
-                                                limitMs * platform::sim::SimClock::kMs));
-    }
-    bool UntilReady(double limitMs = 10'000) {
-        return AdvanceUntil([this] { return panel && !panel->filling(); }, limitMs);
-    }
-    bool UntilIdle(double limitMs = 20'000) {
-        return AdvanceUntil([] { return CommStep == 0; }, limitMs);
-    }
-    void Tick(int n = 1) { sim.clock.advanceMs(100.0 * n); }
+    bool UntilReady(double limitMs = 10'000) { return UntilFilled(panel, limitMs); }
 
-    // Requests of one function sent from index `from` on.
-    std::vector<QByteArray> Sent(int function, std::size_t from = 0) const {
-        std::vector<QByteArray> out;
-        const auto& all = sim.line.sent();
-        for (std::size_t i = from; i < all.size(); ++i) {
-            if (all[i].bytes.size() > 1 &&
-                static_cast<std::uint8_t>(all[i].bytes.at(1)) == function) {
-                out.push_back(all[i].bytes);
-            }
-        }
-        return out;
-    }
-
-    platform::sim::SimPlatform sim;
-    std::unique_ptr<FormFind> search;
-    std::unique_ptr<testsupport::SimModule> module;
     QPointer<TestPanel> panel;
 };
 

@@ -11,6 +11,7 @@
 #include "monitor/Form4.h"
 #include "platform/sim/SimPlatform.h"
 #include "search/SearchFiles.h"
+#include "support/QStringPrinter.h"
 #include "support/SimModule.h"
 
 #include <QComboBox>
@@ -20,13 +21,6 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 #include <memory>
-#include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace ktrf {
 

@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMouseEvent>
 
 namespace ktrf::k4210test {
 namespace {
@@ -152,13 +151,7 @@ TEST_F(K4210Test, EverySwitchTakesItsClickThroughItsArea) {
     // A real click on CH3's output-enable area turns its picture.
     QWidget* area = C("ImageMRegCommBox", 8);
     w->KwSetCHsel_Click(2);
-    const QPoint at = area->rect().center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, area->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, area->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(area, &press);
-    QCoreApplication::sendEvent(area, &release);
+    testsupport::MouseClick(area, area->rect().center());
     EXPECT_TRUE(PictureOn(w, 8));
 }
 

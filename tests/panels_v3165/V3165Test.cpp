@@ -9,6 +9,7 @@
 #include "panels/OpenPanel.h"
 #include "platform/sim/SimPlatform.h"
 #include "search/FormFind.h"
+#include "support/PanelWindowFixture.h"
 #include "support/SimModule.h"
 
 #include <QCheckBox>
@@ -18,50 +19,29 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
 #include <memory>
-#include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace ktrf {
 namespace {
 
-using platform::sim::SimClock;
-
-class V3165Window : public ::testing::Test {
+class V3165Window : public testsupport::PanelWindowFixture {
 protected:
-    void SetUp() override {
-        ResetSharedState();
-        ComName = QStringLiteral("Simulated RS-485 adapter (COM1)");
-        search = std::make_unique<FormFind>();
-        search->hide();
-    }
     void TearDown() override {
         if (panel) {
             delete panel.data();
         }
-        UnloadTxComm();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        search.reset();
-        module.reset();
+        PanelWindowFixture::TearDown();
     }
 
     // A module at station 1, 19200 baud, "n,8,1", every register k holding k where that is a
     // valid setting, every coil off, and search row 0 naming it.
     testsupport::SimModule& AddModule(const char* model = "V3165T") {
-        const auto* m = testsupport::FindModel(QString::fromLatin1(model));
-        module = std::make_unique<testsupport::SimModule>(
-            sim.line, m->code, 1, *platform::parseLineSettings(QStringLiteral("19200,n,8,1")));
+        AddSimModule(model);
         for (int k = 2; k < 95; ++k) {
             module->core.setReg(k, static_cast<std::int16_t>(k));
         }
@@ -85,33 +65,15 @@ protected:
         for (int k = 0; k < 80; ++k) {
             module->core.setCoil(k, false);
         }
-        SelModule = 0;
-        ModuleName[0] = QString::fromLatin1(model);
-        ModuleAddr[0] = QStringLiteral("1");
-        ModuleBaud[0] = 19200;
-        ModuleFormat[0] = QStringLiteral("n,8,1");
-        SetRegRange(ModuleName[0]);
-        InitMonitorFlags();
+        NameSearchRow(model);
         return *module;
     }
 
     // Opened the way the search window opens it: through the family table.
-    V3165* Open() {
-        panel = dynamic_cast<V3165*>(OpenPanelWindow(0));
-        return panel.data();
-    }
+    V3165* Open() { return OpenRow(panel); }
 
-    bool AdvanceUntil(const std::function<bool()>& done, double limitMs) {
-        return sim.clock.advanceUntil(done, static_cast<SimClock::Nanos>(limitMs * SimClock::kMs));
-    }
-    bool UntilReady() {
-        return AdvanceUntil([this] { return panel && !panel->filling(); }, 10'000) &&
-               (Tick(), true);
-    }
-    bool UntilIdle() {
-        return AdvanceUntil([] { return CommStep == 0; }, 20'000);
-    }
-    void Tick(int n = 1) { sim.clock.advanceMs(100.0 * n); }
+    // Past the filling phase and one tick more.
+    bool UntilReady() { return UntilFilled(panel, 10'000) && (Tick(), true); }
 
     QLineEdit* Box(int index) const { return panel->Get<QLineEdit>("TextDReg", index); }
     bool Shown(std::string_view array, int index = 0) const {
@@ -119,24 +81,6 @@ protected:
         return w != nullptr && !w->isHidden();
     }
 
-    // Write-single-coil requests sent from `from` on: {coil, on}.
-    std::vector<std::pair<int, bool>> CoilWrites(std::size_t from) const {
-        std::vector<std::pair<int, bool>> out;
-        const auto& all = sim.line.sent();
-        for (std::size_t i = from; i < all.size(); ++i) {
-            const QByteArray& b = all[i].bytes;
-            if (b.size() == 8 && static_cast<std::uint8_t>(b.at(1)) == 0x05) {
-                const int coil =
-                    (static_cast<std::uint8_t>(b.at(2)) << 8) | static_cast<std::uint8_t>(b.at(3));
-                out.emplace_back(coil, static_cast<std::uint8_t>(b.at(4)) == 0xFF);
-            }
-        }
-        return out;
-    }
-
-    platform::sim::SimPlatform sim;
-    std::unique_ptr<FormFind> search;
-    std::unique_ptr<testsupport::SimModule> module;
     QPointer<V3165> panel;
 };
 
@@ -339,13 +283,7 @@ TEST_F(V3165Window, TheClickAreasLieOnTopAndTakeTheMouse) {
         }
     }
     QWidget* enable = panel->Control("PID_MRegCommBox", 0);
-    const QPoint at = enable->rect().center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, enable->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, enable->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(enable, &press);
-    QCoreApplication::sendEvent(enable, &release);
+    testsupport::MouseClick(enable, enable->rect().center());
     EXPECT_EQ(CommStep, 20);
     EXPECT_EQ(CoilAddr, 64);
     EXPECT_TRUE(Shown("Image_k1Out_ON"));

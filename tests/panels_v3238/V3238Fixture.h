@@ -8,6 +8,7 @@
 #include "panels/ModelCatalogue.h"
 #include "panels/v3238/V3238.h"
 #include "platform/sim/SimPlatform.h"
+#include "support/PanelWindowFixture.h"
 #include "support/SimModule.h"
 
 #include <QCheckBox>
@@ -49,41 +50,28 @@ inline void PrepareModule(testsupport::ModbusSlaveCore& core) {
     core.setCoil(45, true);
 }
 
-class V3238Fixture : public ::testing::Test {
+class V3238Fixture : public testsupport::PanelWindowFixture {
 protected:
-    using SimClock = platform::sim::SimClock;
+    V3238Fixture() : PanelWindowFixture(/*withSearch=*/false) {}
 
-    void SetUp() override {
-        ResetSharedState();
-        ComName = QStringLiteral("Simulated RS-485 adapter (COM1)");
-    }
     void TearDown() override {
         if (window && !window->closed()) {
             window->CommandExit_Click();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         delete window.data();
-        UnloadTxComm();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        PanelWindowFixture::TearDown();
     }
 
     void AddModule(const char* model) {
-        const auto* m = testsupport::FindModel(QString::fromLatin1(model));
-        ASSERT_NE(m, nullptr);
-        module = std::make_unique<testsupport::SimModule>(
-            sim.line, m->code, 1, *platform::parseLineSettings(QStringLiteral("19200,n,8,1")));
-        PrepareModule(module->core);
+        ASSERT_NE(testsupport::FindModel(QString::fromLatin1(model)), nullptr);
+        PrepareModule(AddSimModule(model).core);
     }
 
     // Row 0 of the search results as the search window leaves it, then the window loaded.
     void OpenWindow(const char* model, const char* rowName = nullptr) {
-        SelModule = 0;
-        ModuleName[0] = QString::fromLatin1(rowName != nullptr ? rowName : model);
-        ModuleAddr[0] = QStringLiteral("1");
-        ModuleBaud[0] = 19200;
-        ModuleFormat[0] = QStringLiteral("n,8,1");
-        ASSERT_TRUE(SetRegRange(QString::fromLatin1(model)));
-        InitMonitorFlags();
+        ASSERT_TRUE(NameSearchRow(QString::fromLatin1(rowName != nullptr ? rowName : model),
+                                  QString::fromLatin1(model)));
         window = new V3238();
         ASSERT_TRUE(window->Form_Load());
         window->show();
@@ -94,17 +82,14 @@ protected:
         OpenWindow(model, rowName);
     }
 
-    bool Advance(std::function<bool()> until, double limitMs = 30'000) {
-        return sim.clock.advanceUntil(std::move(until),
-                                      static_cast<SimClock::Nanos>(limitMs * SimClock::kMs));
+    bool Advance(const std::function<bool()>& until, double limitMs = 30'000) {
+        return AdvanceUntil(until, limitMs);
     }
     // Until the tick has shown the control diagram: the window is ready for edits.
     bool UntilReady() {
         return Advance([this] { return !window->Control("Frame_Out")->isHidden(); });
     }
-    bool UntilIdle() {
-        return Advance([] { return CommStep == 0; });
-    }
+    bool UntilIdle() { return PanelWindowFixture::UntilIdle(30'000); }
 
     QWidget* W(std::string_view array, int index = -1) const {
         return window->Control(array, index);
@@ -132,8 +117,6 @@ protected:
         EXPECT_EQ(Shown(family + "_OFF", 0), !on);
     }
 
-    platform::sim::SimPlatform sim;
-    std::unique_ptr<testsupport::SimModule> module;
     QPointer<V3238> window;
 };
 

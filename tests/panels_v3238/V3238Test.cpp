@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QGroupBox>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -14,19 +13,6 @@ namespace ktrf {
 namespace {
 
 using V3238Window = V3238Fixture;
-
-// The write-single-coil frames sent so far: (coil, on).
-std::vector<std::pair<int, bool>> CoilWrites(const platform::sim::SimSerialLine& line) {
-    std::vector<std::pair<int, bool>> out;
-    for (const auto& s : line.sent()) {
-        if (s.bytes.size() == 8 && s.bytes.at(1) == 0x05) {
-            const int coil = (static_cast<std::uint8_t>(s.bytes.at(2)) << 8) |
-                             static_cast<std::uint8_t>(s.bytes.at(3));
-            out.emplace_back(coil, static_cast<std::uint8_t>(s.bytes.at(4)) == 0xFF);
-        }
-    }
-    return out;
-}
 
 int MultipleWrites(const platform::sim::SimSerialLine& line) {
     int n = 0;
@@ -79,7 +65,7 @@ TEST_F(V3238Window, SwitchClickWritesItsCoilOfTheSelectedOutputAtOnce) {
         ExpectPicture(kPictures[c.alarm][c.area], !before);
 
         ASSERT_TRUE(UntilIdle());
-        EXPECT_EQ(CoilWrites(sim.line), (std::vector<std::pair<int, bool>>{{c.coil, !before}}));
+        EXPECT_EQ(CoilWrites(), (std::vector<std::pair<int, bool>>{{c.coil, !before}}));
         EXPECT_EQ(module->core.coil(c.coil), !before);
         EXPECT_EQ(MultipleWrites(sim.line), 0);
     }
@@ -90,13 +76,7 @@ TEST_F(V3238Window, ButtonsAndClickAreasReachTheirHandlers) {
     Open("V3238T");
     ASSERT_TRUE(UntilReady());
     const auto click = [](QWidget* w) {
-        const QPointF at(w->width() / 2.0, w->height() / 2.0);
-        QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &press);
-        QApplication::sendEvent(w, &release);
+        testsupport::MouseClick(w, QPointF(w->width() / 2.0, w->height() / 2.0));
     };
     window->Get<QPushButton>("KwSetCHsel", 1)->click();
     EXPECT_EQ(PIDChSel, 1);
@@ -112,7 +92,7 @@ TEST_F(V3238Window, ButtonsAndClickAreasReachTheirHandlers) {
     EXPECT_EQ(CommStep, 22);
     EXPECT_EQ(CoilAddr, 46);
     ASSERT_TRUE(UntilIdle());
-    EXPECT_EQ(CoilWrites(sim.line), (std::vector<std::pair<int, bool>>{{67, false}, {46, true}}));
+    EXPECT_EQ(CoilWrites(), (std::vector<std::pair<int, bool>>{{67, false}, {46, true}}));
 }
 
 TEST_F(V3238Window, SwitchClickWhileARequestIsPendingChangesNothing) {
@@ -127,7 +107,7 @@ TEST_F(V3238Window, SwitchClickWhileARequestIsPendingChangesNothing) {
     EXPECT_EQ(MReg[72], module->core.coil(72));
     ExpectPicture("Image_k1Out", false);
     ASSERT_TRUE(UntilIdle());
-    EXPECT_EQ(CoilWrites(sim.line), (std::vector<std::pair<int, bool>>{{64, false}}));
+    EXPECT_EQ(CoilWrites(), (std::vector<std::pair<int, bool>>{{64, false}}));
     EXPECT_FALSE(module->core.coil(64));
 
     // During a download.
@@ -137,7 +117,7 @@ TEST_F(V3238Window, SwitchClickWhileARequestIsPendingChangesNothing) {
     window->PID_MRegCommBox_Click(2);
     EXPECT_EQ(MReg[42], k2);
     ASSERT_TRUE(UntilIdle());
-    EXPECT_EQ(CoilWrites(sim.line).size(), 1U);
+    EXPECT_EQ(CoilWrites().size(), 1U);
 }
 
 TEST_F(V3238Window, UnansweredSwitchWriteIsNotRepeatedAndThePollBringsTheModuleBack) {
@@ -151,7 +131,7 @@ TEST_F(V3238Window, UnansweredSwitchWriteIsNotRepeatedAndThePollBringsTheModuleB
     ASSERT_TRUE(UntilIdle());
     ASSERT_TRUE(Advance([] { return !MReg[68]; }));
     sim.clock.advanceMs(2000);
-    EXPECT_EQ(CoilWrites(sim.line), (std::vector<std::pair<int, bool>>{{68, true}}));
+    EXPECT_EQ(CoilWrites(), (std::vector<std::pair<int, bool>>{{68, true}}));
     EXPECT_FALSE(module->core.coil(68));
     // The picture shows the click until the next full repaint shows the module's state.
     ExpectPicture("Image_ALM_k1Out", true);
@@ -265,7 +245,7 @@ TEST_F(V3238Window, PageOrSwitchClickBringsTheImageBackOverUnsentEdits) {
         ASSERT_TRUE(UntilIdle());
         sim.clock.advanceMs(1000);
         EXPECT_EQ(MultipleWrites(sim.line), 0);
-        EXPECT_EQ(static_cast<int>(CoilWrites(sim.line).size()), c.coilWrites);
+        EXPECT_EQ(static_cast<int>(CoilWrites().size()), c.coilWrites);
         EXPECT_EQ(module->core.reg(20), 150);
     }
 }

@@ -9,6 +9,7 @@
 #include "search/FormErr.h"
 #include "search/FormFind.h"
 #include "search/SearchFiles.h"
+#include "support/QStringPrinter.h"
 #include "support/SimModule.h"
 
 #include <QCoreApplication>
@@ -18,14 +19,6 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 #include <memory>
-#include <ostream>
-
-// Readable failures for texts.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace ktrf {
 

@@ -11,6 +11,7 @@
 #include "search/FormFind.h"
 #include "setup/InitFrame.h"
 #include "support/BroadcastSetting.h"
+#include "support/QStringPrinter.h"
 #include "support/SimModule.h"
 
 #include <QComboBox>
@@ -24,13 +25,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
-#include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace ktrf {
 namespace {
