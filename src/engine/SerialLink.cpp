@@ -98,17 +98,7 @@ bool SerialLink::StartComm(QString& comName, QString& comSettings, QString& comm
         return fail(5);
     }
 
-    if (!Attempt([this] {
-            control_.setDTREnable(false);
-            control_.setEOFEnable(false);
-            control_.setRTSEnable(false);
-            control_.setHandshaking(platform::SerialControl::comNone);
-            control_.setInBufferSize(1024);
-            control_.setOutBufferSize(1024);
-            control_.setInputMode(platform::SerialControl::comInputModeBinary);
-            control_.setNullDiscard(false);
-            control_.setParityReplace(QStringLiteral("?"));
-        })) {
+    if (!Attempt([this] { SetUpControl(); })) {
         return fail(6);
     }
 
@@ -134,6 +124,19 @@ bool SerialLink::StartComm(QString& comName, QString& comSettings, QString& comm
 
     CommRun = true;
     return true;
+}
+
+// Every engine window sets its serial control up alike before it opens the port for good.
+void SerialLink::SetUpControl() {
+    control_.setDTREnable(false);
+    control_.setEOFEnable(false);
+    control_.setRTSEnable(false);
+    control_.setHandshaking(platform::SerialControl::comNone);
+    control_.setInBufferSize(1024);
+    control_.setOutBufferSize(1024);
+    control_.setInputMode(platform::SerialControl::comInputModeBinary);
+    control_.setNullDiscard(false);
+    control_.setParityReplace(QStringLiteral("?"));
 }
 
 SerialLink::StartResult SerialLink::StartUnlessOvertaken(QString& comName, QString& comSettings,
@@ -172,15 +175,7 @@ bool SerialLink::StartCommUnchecked(const QString& comName, const QString& comSe
         control_.setPortOpen(false);
         platform::DoEvents();
 
-        control_.setDTREnable(false);
-        control_.setEOFEnable(false);
-        control_.setRTSEnable(false);
-        control_.setHandshaking(platform::SerialControl::comNone);
-        control_.setInBufferSize(1024);
-        control_.setOutBufferSize(1024);
-        control_.setInputMode(platform::SerialControl::comInputModeBinary);
-        control_.setNullDiscard(false);
-        control_.setParityReplace(QStringLiteral("?"));
+        SetUpControl();
 
         // Without the checks a value still has to be a number that fits its field.
         deviceAddress = TrimBlanks(deviceAddress);

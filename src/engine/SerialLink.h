@@ -46,6 +46,7 @@ public:
     static const QString kErrorTitle;
 
 private:
+    void SetUpControl();
     platform::SerialControl& control_;
 };
 
