@@ -21,6 +21,7 @@ for n in "${names[@]}"; do targets+=("fuzz_$n"); done
 cmake --build "$build_dir" --parallel "${KTRF_FUZZ_JOBS:-$(nproc)}" --target "${targets[@]}"
 
 export ASAN_OPTIONS="detect_leaks=1:${ASAN_OPTIONS:-}" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:${LSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
