@@ -22,7 +22,7 @@ enum class OutputSide : std::uint8_t {
     Alarm,   // Image_ALM_*, ALM_MRegCommBox; offset ALMChSel
 };
 
-struct OutputDiagramSpec {
+struct OutputDiagramPlace {
     std::string_view frame{}; // "Frame_Out", "Frame_ALM_Out"
     std::string_view in{};    // the frame's container, empty for the window
     int inIndex = -1;
@@ -47,7 +47,7 @@ inline constexpr std::size_t kOutputDiagramRows = 16;
 
 // The frame first (hidden until the panel has read its module twice), then the pictures,
 // the captions over them and the click areas on top, so that the areas take the clicks.
-constexpr std::array<DesignRow, kOutputDiagramRows> OutputDiagramRows(const OutputDiagramSpec& s) {
+constexpr std::array<DesignRow, kOutputDiagramRows> OutputDiagramRows(const OutputDiagramPlace& s) {
     const bool control = s.side == OutputSide::Control;
     const std::string_view f = s.frame;
     const TwipRect contact{1000, 550, 640, 640};

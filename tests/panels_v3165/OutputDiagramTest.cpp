@@ -12,22 +12,22 @@
 namespace ktrf {
 namespace {
 
-constexpr OutputDiagramSpec kControl{.frame = "Frame_Out",
-                                     .side = OutputSide::Control,
-                                     .enableTag = "[M]64;",
-                                     .changeOverTag = "[M]66;",
-                                     .extStartTag = "[M]42;",
-                                     .numberLabel = 5};
-constexpr OutputDiagramSpec kAlarm{.frame = "Frame_ALM_Out",
-                                   .side = OutputSide::Alarm,
-                                   .enableTag = "[M]68;",
-                                   .changeOverTag = "[M]72;",
-                                   .extStartTag = "[M]44;",
-                                   .enableLabel = 5,
-                                   .changeOverLabel = 4,
-                                   .extStartLabel = 0,
-                                   .numberLabel = 6,
-                                   .diagram = 1};
+constexpr OutputDiagramPlace kControl{.frame = "Frame_Out",
+                                      .side = OutputSide::Control,
+                                      .enableTag = "[M]64;",
+                                      .changeOverTag = "[M]66;",
+                                      .extStartTag = "[M]42;",
+                                      .numberLabel = 5};
+constexpr OutputDiagramPlace kAlarm{.frame = "Frame_ALM_Out",
+                                    .side = OutputSide::Alarm,
+                                    .enableTag = "[M]68;",
+                                    .changeOverTag = "[M]72;",
+                                    .extStartTag = "[M]44;",
+                                    .enableLabel = 5,
+                                    .changeOverLabel = 4,
+                                    .extStartLabel = 0,
+                                    .numberLabel = 6,
+                                    .diagram = 1};
 static_assert(AllTagsWellFormed(OutputDiagramRows(kControl)));
 static_assert(AllTagsWellFormed(OutputDiagramRows(kAlarm)));
 
@@ -49,7 +49,7 @@ bool Inside(const TwipRect& inner, const TwipRect& outer) {
 
 TEST(OutputDiagram, EachClickAreaLiesOnThePicturesOfItsOwnSwitchWithItsCoil) {
     const struct {
-        const OutputDiagramSpec* spec;
+        const OutputDiagramPlace* place;
         const char* area;
         const char* pictures[3][2];
         int labels[4];
@@ -69,9 +69,9 @@ TEST(OutputDiagram, EachClickAreaLiesOnThePicturesOfItsOwnSwitchWithItsCoil) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.area);
-        const auto rows = OutputDiagramRows(*c.spec);
+        const auto rows = OutputDiagramRows(*c.place);
         EXPECT_EQ(rows.front().kind, Kind::Frame);
-        EXPECT_EQ(rows.front().array, c.spec->frame);
+        EXPECT_EQ(rows.front().array, c.place->frame);
         EXPECT_TRUE(rows.front().flags & kHidden);
         for (int sw = 0; sw < 3; ++sw) {
             const DesignRow* area = Find(rows, c.area, sw);
@@ -91,7 +91,7 @@ TEST(OutputDiagram, EachClickAreaLiesOnThePicturesOfItsOwnSwitchWithItsCoil) {
         EXPECT_EQ(Find(rows, "Label16", c.labels[3])->caption.zh, u"CH1");
         for (const DesignRow& row : rows) {
             if (&row != &rows.front()) {
-                EXPECT_EQ(row.in, c.spec->frame);
+                EXPECT_EQ(row.in, c.place->frame);
                 EXPECT_TRUE(Inside(row.twips, kOutputDiagramSize)) << row.array;
             }
         }

@@ -156,7 +156,7 @@ constexpr DesignRow kV3165Tail[] = {
 
 // The switch diagram of the selected channel lies on the window, over the lower right part
 // of Frame9; its pictures and click areas carry the coils of CH1.
-constexpr OutputDiagramSpec kFrameOut{
+constexpr OutputDiagramPlace kFrameOut{
     .frame = "Frame_Out",
     .left = 8760,
     .top = 2880,

@@ -240,7 +240,7 @@ constexpr DesignRow kV3238Tail[] = {
 // clang-format on
 
 // The selected channel's control output, on Frame9 beside the set points.
-constexpr OutputDiagramSpec kFrameOut{
+constexpr OutputDiagramPlace kFrameOut{
     .frame = "Frame_Out",
     .in = "Frame9",
     .left = 4920,
@@ -257,7 +257,7 @@ constexpr OutputDiagramSpec kFrameOut{
 };
 
 // The selected alarm output, on the window over the upper right part of Frame11.
-constexpr OutputDiagramSpec kFrameAlmOut{
+constexpr OutputDiagramPlace kFrameAlmOut{
     .frame = "Frame_ALM_Out",
     .left = 8760,
     .top = 4800,
