@@ -16,7 +16,10 @@ namespace ktrf {
 namespace {
 
 constexpr int kAutoTuneChannels = 4;
-constexpr std::uint8_t kStepFirstSwitch = 20;
+// Output enable (M64..M67) and change-over (M68..M71) of the four channels: the diagram's
+// coils inside the download range; the external-start coils lie below it.
+constexpr int kFirstDiagramCoil = 64;
+constexpr int kDiagramCoils = 8;
 
 // The boxes of one channel page: SV1, SV2, P, I, D, T of CH1; channel n adds n.
 constexpr std::array<int, 6> kPageBoxes{22, 26, 30, 34, 38, 42};
@@ -67,7 +70,8 @@ QString SelectedModel() {
 
 } // namespace
 
-V3165::V3165(QWidget* parent) : PanelWindow(V3165Design(), kAutoTuneChannels, parent) {
+V3165::V3165(QWidget* parent)
+    : DiagramPanel(V3165Design(), kAutoTuneChannels, kFirstDiagramCoil, kDiagramCoils, parent) {
     SetTextColor(Control("Label16"), QColor(128, 128, 128));
     SetTextColor(Control("Label18", 2), QColor(255, 0, 0));
     for (int index = 1; index <= 3; ++index) {
@@ -109,37 +113,8 @@ void V3165::KwSetCHsel_Click(int Index) {
     RepaintAll();
 }
 
-std::optional<std::int32_t> V3165::SwitchBase(int Index) const {
-    const BoundControl* area = Bound("PID_MRegCommBox", Index);
-    if (area == nullptr || area->row == nullptr) {
-        return std::nullopt;
-    }
-    return TagNumber(GetTagItem("[M]", area->row->tag));
-}
-
 void V3165::PID_MRegCommBox_Click(int Index) {
-    if (closed()) {
-        return;
-    }
-    const std::optional<std::int32_t> base = SwitchBase(Index);
-    if (!base || RequestPending()) {
-        return;
-    }
-    const std::int32_t coil = *base + PIDChSel;
-    if (coil < 0 || coil >= kImageSize) {
-        return;
-    }
-    const auto at = static_cast<std::size_t>(coil);
-    MReg[at] = !MReg[at];
-    CoilAddr = static_cast<std::int16_t>(coil);
-    CoilValue = MReg[at];
-    CommStep = static_cast<std::uint8_t>(kStepFirstSwitch + PIDChSel);
-    RepaintAll();
-}
-
-void V3165::RepaintAll() {
-    RegToForm(*this, true);
-    AfterFullRepaint();
+    SwitchClick("PID_MRegCommBox", PIDChSel, Index);
 }
 
 void V3165::TickFilling() {
@@ -151,39 +126,6 @@ void V3165::TickFilling() {
 void V3165::TickReady() {
     if (QWidget* frame = Control("Frame_Out")) {
         frame->show();
-    }
-}
-
-void V3165::AfterFullRepaint() {
-    pendingSwitches_.fill(std::nullopt);
-}
-
-void V3165::AfterOpen() {
-    // Only the coils of the parameter block are in the file; the external-start coils lie
-    // below it and keep what the module holds.
-    for (int sw = 0; sw < kSwitches; ++sw) {
-        const std::optional<std::int32_t> base = SwitchBase(sw);
-        for (int channel = 0; channel < kChannels; ++channel) {
-            auto& pending = pendingSwitches_[static_cast<std::size_t>(sw * kChannels + channel)];
-            pending.reset();
-            const std::int32_t coil = base ? *base + channel : -1;
-            if (base && coil >= MRegStart && coil <= MRegEnd && coil < kImageSize) {
-                pending = MReg[static_cast<std::size_t>(coil)];
-            }
-        }
-    }
-}
-
-void V3165::CollectPending() {
-    for (int sw = 0; sw < kSwitches; ++sw) {
-        const std::optional<std::int32_t> base = SwitchBase(sw);
-        for (int channel = 0; base && channel < kChannels; ++channel) {
-            const auto& pending =
-                pendingSwitches_[static_cast<std::size_t>(sw * kChannels + channel)];
-            if (pending) {
-                MReg[static_cast<std::size_t>(*base + channel)] = *pending;
-            }
-        }
     }
 }
 

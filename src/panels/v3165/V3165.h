@@ -4,14 +4,14 @@
 // and commands of PanelWindow, plus the channel pages and the switch diagram of the selected
 // channel, whose three switches are written to the module at once.
 
-#include "panels/PanelWindow.h"
+#include "panels/DiagramPanel.h"
 
 #include <array>
 #include <optional>
 
 namespace ktrf {
 
-class V3165 final : public PanelWindow {
+class V3165 final : public DiagramPanel {
 public:
     explicit V3165(QWidget* parent = nullptr);
 
@@ -27,19 +27,6 @@ protected:
     void LoadOwn() override;
     void TickFilling() override;
     void TickReady() override;
-    void AfterFullRepaint() override;
-    void AfterOpen() override;
-    void CollectPending() override;
-
-private:
-    void RepaintAll();
-    // The coil of CH1 that switch Index carries in its Tag.
-    std::optional<std::int32_t> SwitchBase(int Index) const;
-
-    // Switch coils that an Open loaded from a file: the pictures show them, but they are
-    // never collected from a control, so they are kept here until Save or Download puts them
-    // back into the images (the poll replaces the images' copy within a cycle).
-    std::array<std::optional<bool>, kSwitches * kChannels> pendingSwitches_{};
 };
 
 // Makes the window, not yet loaded.

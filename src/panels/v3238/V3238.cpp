@@ -18,8 +18,6 @@ constexpr int kChannels = 2;
 constexpr int kAlarmOutputs = 4;
 // The boxes of SV1, SV2, P, I, D and T for CH1; CH2's box is the next element of each.
 constexpr int kChannelBoxes[] = {22, 26, 30, 34, 38, 42};
-// The write-single-coil request code of a switch is this plus the diagram's offset.
-constexpr std::uint8_t kSwitchCode = 20;
 
 const QString& SelModel() {
     return ModuleName[static_cast<std::size_t>(SelModule)];
@@ -36,7 +34,7 @@ void SetTextColour(QWidget* w, const QColor& colour) {
 
 } // namespace
 
-V3238::V3238() : PanelWindow(V3238Design(), kChannels) {
+V3238::V3238() : DiagramPanel(V3238Design(), kChannels, kFirstDiagramCoil, kDiagramCoils) {
     // The number labels of both diagrams in grey.
     SetTextColour(Control("Label16", 5), QColor(128, 128, 128));
     SetTextColour(Control("Label16", 6), QColor(128, 128, 128));
@@ -118,40 +116,6 @@ void V3238::ALM_MRegCommBox_Click(int Index) {
     SwitchClick("ALM_MRegCommBox", ALMChSel, Index);
 }
 
-void V3238::SwitchClick(std::string_view area, std::uint8_t offset, int Index) {
-    if (closed()) {
-        return;
-    }
-    const BoundControl* clicked = Bound(area, Index);
-    if (clicked == nullptr) {
-        return;
-    }
-    const auto base = TagNumber(GetTagItem("[M]", clicked->row->tag));
-    if (!base) {
-        return;
-    }
-    const int coil = *base + offset;
-    if (coil < 0 || coil >= kImageSize) {
-        return;
-    }
-    // One request at a time: a click while the previous one (or a download) is still under
-    // way changes nothing, so the picture keeps showing what was sent.
-    if (RequestPending()) {
-        return;
-    }
-    auto& state = MReg[static_cast<std::size_t>(coil)];
-    state = !state;
-    CoilAddr = static_cast<std::int16_t>(coil);
-    CoilValue = state;
-    CommStep = static_cast<std::uint8_t>(kSwitchCode + offset);
-    RepaintAll();
-}
-
-void V3238::RepaintAll() {
-    RegToForm(*this, true);
-    pending_.reset();
-}
-
 void V3238::TickFilling() {
     Control("Frame_Out")->hide();
     Control("Frame_ALM_Out")->hide();
@@ -160,28 +124,6 @@ void V3238::TickFilling() {
 void V3238::TickReady() {
     Control("Frame_Out")->show();
     Control("Frame_ALM_Out")->setVisible(!alarmsHidden_);
-}
-
-void V3238::AfterFullRepaint() {
-    pending_.reset();
-}
-
-void V3238::AfterOpen() {
-    std::array<bool, kDiagramCoils> coils{};
-    for (int i = 0; i < kDiagramCoils; ++i) {
-        coils[static_cast<std::size_t>(i)] = MReg[static_cast<std::size_t>(kFirstDiagramCoil + i)];
-    }
-    pending_ = coils;
-}
-
-void V3238::CollectPending() {
-    if (!pending_) {
-        return;
-    }
-    for (int i = 0; i < kDiagramCoils; ++i) {
-        MReg[static_cast<std::size_t>(kFirstDiagramCoil + i)] =
-            (*pending_)[static_cast<std::size_t>(i)];
-    }
 }
 
 } // namespace ktrf

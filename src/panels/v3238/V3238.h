@@ -5,7 +5,7 @@
 // diagrams (the selected channel's control output, the selected alarm output) whose switches
 // are written to the module at once.
 
-#include "panels/PanelWindow.h"
+#include "panels/DiagramPanel.h"
 
 #include <array>
 #include <cstdint>
@@ -14,7 +14,7 @@
 
 namespace ktrf {
 
-class V3238 final : public PanelWindow {
+class V3238 final : public DiagramPanel {
 public:
     V3238();
     ~V3238() override;
@@ -40,18 +40,9 @@ protected:
     void LoadOwn() override;
     void TickFilling() override;
     void TickReady() override;
-    void AfterFullRepaint() override;
-    void AfterOpen() override;
-    void CollectPending() override;
 
 private:
-    void SwitchClick(std::string_view area, std::uint8_t offset, int Index);
-    // Every bound control from the images again; switch values an Open left pending go too.
-    void RepaintAll();
-
     bool alarmsHidden_ = false;
-    // The diagram coils of a file just opened, until a repaint of everything drops them.
-    std::optional<std::array<bool, kDiagramCoils>> pending_;
 };
 
 // A new window, not yet loaded (the family table of the search window's hook).
