@@ -44,12 +44,17 @@ void SystemMessageBoxes::show(const MsgBoxRequest& request) {
 }
 
 QString SystemFileDialogs::ask(const FileDialogRequest& request) {
-    // "(*.ini) |*.ini" reads to Qt as "(*.ini) (*.ini)": the description, then the pattern.
+    // The windows write "description |pattern"; Qt wants "description (pattern)".
     QString filter = request.filter;
     const qsizetype bar = filter.indexOf(QLatin1Char('|'));
     if (bar >= 0) {
-        filter = filter.left(bar).trimmed() + QStringLiteral(" (") + filter.mid(bar + 1).trimmed() +
-                 QLatin1Char(')');
+        const QString description = filter.left(bar).trimmed();
+        const QString pattern = filter.mid(bar + 1).trimmed();
+        // A description that already shows its pattern ("数据文件(*.dat)") is a whole Qt
+        // filter by itself; giving it the pattern again would show it twice.
+        filter = description.contains(pattern)
+                     ? description
+                     : description + QStringLiteral(" (") + pattern + QLatin1Char(')');
     }
     QFileDialog dialog(QApplication::activeWindow(), QString(), QString(), filter);
     dialog.setAcceptMode(request.mode == FileDialogMode::Save ? QFileDialog::AcceptSave
