@@ -1,5 +1,6 @@
 #include "PtyModule.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <poll.h>
 #include <pty.h>
@@ -51,10 +52,16 @@ RawPty::~RawPty() {
 }
 
 PtyModule::PtyModule(int fd, std::uint16_t modelCode, int registerStep)
-    : fd_(fd), core_(modelCode, 1) {
+    : fd_(fd), own_(std::in_place, modelCode, 1), core_(*own_) {
     for (int k = 2; k < 95; ++k) {
         core_.setReg(k, static_cast<std::int16_t>(k * registerStep));
     }
+    thread_ = std::thread([this] { run(); });
+}
+
+PtyModule::PtyModule(int fd, testsupport::ModbusSlaveCore& core, std::function<void()> life,
+                     std::chrono::milliseconds step)
+    : fd_(fd), core_(core), life_(std::move(life)), step_(step) {
     thread_ = std::thread([this] { run(); });
 }
 
@@ -69,16 +76,35 @@ std::vector<std::chrono::steady_clock::time_point> PtyModule::Requests() {
 }
 
 void PtyModule::run() {
+    using Clock = std::chrono::steady_clock;
     QByteArray buffer;
+    auto lastByte = Clock::now();
+    auto nextLife = lastByte + step_;
     while (!stop_) {
         // Block long while idle (the stop flag is looked at on each wake); a half-received
         // frame is dropped after a short pause.
+        auto timeout = std::chrono::milliseconds(buffer.isEmpty() ? 250 : 20);
+        if (life_) {
+            const auto now = Clock::now();
+            if (now >= nextLife) {
+                life_();
+                nextLife += step_;
+                if (nextLife <= now) {
+                    nextLife = now + step_;
+                }
+            }
+            timeout =
+                std::min(timeout, std::chrono::ceil<std::chrono::milliseconds>(nextLife - now));
+        }
         pollfd p{fd_, POLLIN, 0};
-        const int ready = ::poll(&p, 1, buffer.isEmpty() ? 250 : 20);
+        const int ready = ::poll(&p, 1, static_cast<int>(timeout.count()));
         if (ready <= 0) {
-            buffer.clear(); // a pause ends whatever was half received
+            if (Clock::now() - lastByte >= std::chrono::milliseconds(20)) {
+                buffer.clear(); // a pause ends whatever was half received
+            }
             continue;
         }
+        lastByte = Clock::now();
         char chunk[512];
         const ssize_t n = ::read(fd_, chunk, sizeof chunk);
         if (n <= 0) {

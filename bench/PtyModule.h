@@ -12,7 +12,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -44,6 +46,10 @@ class PtyModule {
 public:
     // Registers 2..94 hold k * registerStep, so that values read in the wrong slot show.
     PtyModule(int fd, std::uint16_t modelCode, int registerStep);
+    // A module whose values move: it answers from `core`, which the caller owns, and calls
+    // `life` in its own thread every `step`, between requests, to change what `core` holds.
+    PtyModule(int fd, testsupport::ModbusSlaveCore& core, std::function<void()> life,
+              std::chrono::milliseconds step);
     ~PtyModule();
     PtyModule(const PtyModule&) = delete;
     PtyModule& operator=(const PtyModule&) = delete;
@@ -55,7 +61,10 @@ private:
     void run();
 
     int fd_;
-    testsupport::ModbusSlaveCore core_;
+    std::optional<testsupport::ModbusSlaveCore> own_;
+    testsupport::ModbusSlaveCore& core_;
+    std::function<void()> life_;
+    std::chrono::milliseconds step_{0};
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::mutex mutex_;

@@ -2,15 +2,18 @@
 //
 // Opens a parameter window on a simulated module behind a real pseudo-terminal, on the
 // system's own timers, serial ports and (offscreen) painting, and lets it poll for the given
-// time. Prints the time from the open to the window's first tick in the ready state (module
-// values on every control, Save, Download and Open enabled), how evenly the requests reach
-// the module, and how much processor time the process took once the window was ready, with
-// the 100 ms tick repainting the live controls.
+// time. The module lives as the simulator program's do: its temperatures head for their set
+// points with some noise, its output coils follow, its cold-junction reading wanders, every
+// 250 ms; so the 100 ms tick has live values to repaint. Prints the time from the open to the
+// window's first tick in the ready state (module values on every control, Save, Download and
+// Open enabled), how evenly the requests reach the module, and how much processor time the
+// process took once the window was ready, the simulated module's own thread left out.
 //
 // The window is the model family's own when the program has one; otherwise a stand-in with
 // the shared base and a comparable number of bound controls.
 
 #include "BenchStats.h"
+#include "LiveModule.h"
 #include "PtyModule.h"
 #include "common/SharedState.h"
 #include "engine/TxComm.h"
@@ -24,6 +27,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -38,6 +42,7 @@ using ktrf::bench::Ms;
 using ktrf::bench::Percentile;
 constexpr int kBenchCom = 202;
 constexpr double kIntervalMs = 400.0;
+constexpr std::chrono::milliseconds kLifeStep{250}; // as the simulator program's
 
 // A stand-in window: the shared controls, 60 number boxes on D20..D79 (every other one a
 // live value) and 16 check boxes on M64..M79 (half of them live).
@@ -149,7 +154,23 @@ int main(int argc, char** argv) {
     s.messageBoxes = &boxes;
     platform::installServices(s);
 
-    bench::PtyModule module(pty.master(), known->code, 3);
+    simtool::ModuleSetup setup;
+    setup.modelCode = known->code;
+    setup.modelName = model;
+    setup.line.baud = 19200;
+    simtool::LiveModule live(setup, 1);
+    // The module's thread runs in this process; its processor time, taken at each step of its
+    // life, is kept out of the window's.
+    std::atomic<double> moduleCpu{0.0};
+    std::atomic<int> lifeSteps{0};
+    bench::PtyModule module(
+        pty.master(), live.core,
+        [&] {
+            live.advance(kLifeStep);
+            ++lifeSteps;
+            moduleCpu = CpuSeconds(RUSAGE_THREAD);
+        },
+        kLifeStep);
 
     // What the search window does before it opens a panel on row 0.
     SelModule = 0;
@@ -175,6 +196,8 @@ int main(int argc, char** argv) {
     // The first tick in the ready state: the window is looked at between its ticks.
     Clock::time_point ready{};
     double cpuAtReady = 0.0;
+    double moduleCpuAtReady = 0.0;
+    std::int16_t tempAtReady = 0;
     QTimer watch;
     watch.setInterval(5);
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -182,6 +205,8 @@ int main(int argc, char** argv) {
         if (window && !window->filling() && download != nullptr && download->isEnabled()) {
             ready = Clock::now();
             cpuAtReady = CpuSeconds();
+            moduleCpuAtReady = moduleCpu;
+            tempAtReady = DReg[simtool::LiveModule::kTempReg];
             watch.stop();
         }
     });
@@ -192,6 +217,8 @@ int main(int argc, char** argv) {
     app.exec();
     const auto end = Clock::now();
     const double cpuEnd = CpuSeconds();
+    const double moduleCpuEnd = moduleCpu;
+    const std::int16_t tempAtEnd = DReg[simtool::LiveModule::kTempReg];
     const bool closedEarly = !window || window->closed();
     if (window) {
         window->CommandExit_Click();
@@ -222,12 +249,17 @@ int main(int argc, char** argv) {
                 Percentile(absErrors, 0.5), Percentile(absErrors, 0.99),
                 absErrors.empty() ? 0.0 : *std::max_element(absErrors.begin(), absErrors.end()),
                 absErrors.size());
-    std::printf("cpu once ready      %.3f s over %.1f s = %.2f%% of one core\n",
-                cpuEnd - cpuAtReady, steady, 100.0 * (cpuEnd - cpuAtReady) / steady);
-    std::printf("cpu whole run       %.3f s = %.2f%% of one core (start-up included)\n",
+    const double windowCpu = (cpuEnd - cpuAtReady) - (moduleCpuEnd - moduleCpuAtReady);
+    std::printf("module life         %d steps of %lld ms; channel 1 read %d at ready, %d at the "
+                "end\n",
+                lifeSteps.load(), static_cast<long long>(kLifeStep.count()), tempAtReady,
+                tempAtEnd);
+    std::printf("cpu once ready      %.3f s over %.1f s = %.2f%% of one core (the simulated "
+                "module's thread, %.3f s, left out)\n",
+                windowCpu, steady, 100.0 * windowCpu / steady, moduleCpuEnd - moduleCpuAtReady);
+    std::printf("cpu whole run       %.3f s = %.2f%% of one core (start-up and module included)\n",
                 cpuEnd - cpu0, 100.0 * (cpuEnd - cpu0) / (Ms(end - opened) / 1000));
-    const bool ok =
-        100.0 * (cpuEnd - cpuAtReady) / steady < 2.0 && boxes.shown == 0 && !closedEarly;
+    const bool ok = 100.0 * windowCpu / steady < 2.0 && boxes.shown == 0 && !closedEarly;
     std::printf("target (cpu < 2%% of one core once ready, no message, window open): %s\n",
                 ok ? "met" : "NOT met");
     return 0;
