@@ -231,9 +231,9 @@ int main(int argc, char** argv) {
         absErrors.push_back(std::abs(Ms(requests[i] - requests[i - 1]) - kIntervalMs));
     }
 
-    std::printf("%s window (%s) for %.1f s over %s\n", qPrintable(model),
-                own ? "its own" : "stand-in with the shared base", Ms(end - opened) / 1000,
-                pty.name());
+    std::printf("%s window (%s) for %.1f s over %s, painted on the %s platform\n",
+                qPrintable(model), own ? "its own" : "stand-in with the shared base",
+                Ms(end - opened) / 1000, pty.name(), qPrintable(QGuiApplication::platformName()));
     std::printf("requests            %zu, module replies %d, read cycles %d\n", requests.size(),
                 module.replies.load(), ReadCycles);
     if (ready == Clock::time_point{}) {

@@ -309,9 +309,20 @@ int main(int argc, char** argv) {
             return 2;
         }
         SelectModel(*design);
+        // The counter costs a call per event, nothing against a window's first build.
+        std::unique_ptr<ktrf::PanelForm> form;
+        PaintCounter counter;
         const auto t0 = Clock::now();
-        const auto form = BuildAndShow(*design);
-        std::printf("%.3f\n", ElapsedMs(t0));
+        form = BuildAndShow(*design);
+        const double ms = ElapsedMs(t0);
+        const int painted = counter.painted;
+        QApplication::processEvents();
+        if (painted == 0 || counter.painted != painted) {
+            std::fprintf(stderr, "%d widgets painted in the build, %d after it\n", painted,
+                         counter.painted - painted);
+            return 1;
+        }
+        std::printf("%.3f\n", ms);
         return 0;
     }
 
