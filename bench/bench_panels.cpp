@@ -9,10 +9,12 @@
 //   twice: the first build in a process, with fonts, style and caches still cold (each in a
 //   fresh process of this program, median over several processes), and the median of later
 //   builds in one process.
-// - full repaint / live repaint: the register images changed, the controls set from them (all
-//   bound controls as the 100 ms tick does while the window fills, or only the [OR] ones as it
-//   does once ready) and the window painted at once where the change dirtied it: an update
-//   request sent straight to the window, which is what the event loop would do next.
+// - full repaint / live repaint: every value in the register images changed, the controls set
+//   from them (all bound controls as the 100 ms tick does while the window fills, or only the
+//   [OR] ones as it does once ready) and the window painted at once where the change dirtied
+//   it: the events the change posted delivered and an update request sent straight to the
+//   window, which is what the event loop's next pass would do. A tick whose values did not all
+//   change paints less.
 // - whole-window paint: QWidget::repaint() of the window with nothing changed, for scale.
 // - collecting the window into the images, and a parameter file written and read back.
 
