@@ -35,6 +35,8 @@
 #include <QEvent>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -154,13 +156,20 @@ void FillLists(ktrf::PanelForm& form) {
     }
 }
 
-// Made, filled, shown and painted once: the offscreen platform exposes the shown window from
-// the event queue, and the expose paints it whole.
+// Made, filled, shown and painted once. The window paints whole when the platform exposes it:
+// on the next pass of the event loop offscreen, after a round trip on a display server.
 std::unique_ptr<ktrf::PanelForm> BuildAndShow(const ktrf::PanelDesign& design) {
     auto form = std::make_unique<ktrf::PanelForm>(design);
     FillLists(*form);
     form->show();
-    QApplication::processEvents();
+    const auto giveUp = Clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        QApplication::processEvents();
+        if (form->windowHandle()->isExposed() || Clock::now() > giveUp) {
+            break;
+        }
+        QThread::usleep(100);
+    }
     PaintPending(*form);
     return form;
 }
