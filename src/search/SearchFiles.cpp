@@ -2,12 +2,12 @@
 
 #include "common/SharedState.h"
 #include "common/StringHelpers.h"
+#include "platform/FileWrite.h"
 #include "platform/ProgramDir.h"
 #include "platform/Services.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -114,20 +114,8 @@ void SaveSysInf() {
     }
     line(QStringLiteral("[End]"));
 
-    QSaveFile file(SysInfPath());
-    // In a folder where no temporary file can be made, a writable SysInf.dat is still written
-    // (in place); everywhere else the old file is replaced only by a complete new one.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return;
-    }
-    // The buffer is flushed and checked here: a write that fails only when the buffer goes
-    // out at commit time would otherwise still replace the old file with a cut-off one.
-    if (file.write(text) != text.size() || !file.flush()) {
-        file.cancelWriting();
-        return;
-    }
-    (void)file.commit();
+    // Nothing is reported: a failed save leaves the previous file as it was.
+    (void)platform::WriteWholeFile(SysInfPath(), text);
 }
 
 bool LoadSysInf() {
