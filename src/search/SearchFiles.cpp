@@ -61,14 +61,15 @@ public:
             while (end < buf_.size() && buf_.at(end) != '\r' && buf_.at(end) != '\n') {
                 ++end;
             }
+            // The limit holds wherever the chunks happen to end.
+            if (end - pos_ > kMaxLine) {
+                return false;
+            }
             if (end < buf_.size()) {
                 line = buf_.mid(pos_, end - pos_);
                 afterCr_ = buf_.at(end) == '\r';
                 pos_ = end + 1;
                 return true;
-            }
-            if (buf_.size() - pos_ > kMaxLine) {
-                return false;
             }
             buf_.remove(0, pos_);
             pos_ = 0;
