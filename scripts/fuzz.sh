@@ -23,6 +23,11 @@ cmake --build "$build_dir" --parallel "${KTRF_FUZZ_JOBS:-$(nproc)}" --target "${
 export ASAN_OPTIONS="detect_leaks=1:${ASAN_OPTIONS:-}" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:${LSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
+# The harnesses' files live in temporary folders; in memory, the flush to disk that every save
+# waits for costs next to nothing.
+if [ -z "${TMPDIR:-}" ] && [ -w /dev/shm ]; then
+    export TMPDIR=/dev/shm
+fi
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
@@ -37,11 +42,13 @@ large_seeds() {
           printf '[M00064]:True\r\n[END]\r\n'; } >"$out-current.ini"
         { seq 0 9999 | awk '{printf "D%04d=%d\r\n", $1 % 120, $1}'; printf 'END\r\n'; } >"$out-older.ini"
         { printf '[V]:2.0\r\n'; repeat 70000 x; printf '\r\n[D00020]:'; repeat 4086 ' '
-          printf '7\r\n[D00021]:'; repeat 4087 ' '; printf '8\r\n[END]\r\n'; } >"$out-long-lines.ini"
-        { printf 'D0020='; repeat 4089 ' '; printf '5\n'; repeat 5000 ' '; printf '\nD0021=6\n'; } >"$out-older-long.ini"
+          printf '7\r\n[END]\r\n'; } >"$out-long-lines.ini"
+        { printf '[V]:2.0\r\n[D00020]:'; repeat 4087 ' '; printf '7\r\n[END]\r\n'; } >"$out-overlong.ini"
+        { printf 'D0020='; repeat 4089 ' '; printf '5\nD0021=6\nEND\n'; } >"$out-older-long.ini"
+        { printf 'D0020='; repeat 4090 ' '; printf '5\nD0021=6\nEND\n'; } >"$out-older-overlong.ini"
         ;;
     sysinf)
-        { seq 0 9999 | awk '{printf "[COM]:%d\r\n[Bps]:%d\r\n", $1, $1 % 64}'
+        { seq 0 2999 | awk '{printf "[COM]:%d\r\n[Bps]:%d\r\n", $1, $1 % 64}'
           printf '[LocalEnable3]:'; repeat 65519 ' '; printf -- '-7\r\n[Range]:1\r\n[End]\r\n'; } >"$out-long"
         { printf '[Bps]:8\n[COM]:'; repeat 65531 y; printf '\n[Range]:1\n[End]\n'; } >"$out-line-limit"
         ;;
