@@ -2,6 +2,7 @@
 
 #include "monitor/MonitorFileIo.h"
 #include "monitor/TextLines.h"
+#include "platform/FileWrite.h"
 #include "platform/Services.h"
 
 #include <algorithm>
@@ -132,7 +133,7 @@ bool SaveDataLog() {
     if (name.isEmpty()) {
         return true;
     }
-    if (WriteFileAtomically(name, DataLogText(SampleCount, LogTT, DataLog))) {
+    if (platform::WriteWholeFile(name, DataLogText(SampleCount, LogTT, DataLog))) {
         return true;
     }
     platform::ShowMessage(QStringLiteral("保存失败！    "), QStringLiteral("错误提示"), true);

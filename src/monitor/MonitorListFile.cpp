@@ -3,6 +3,7 @@
 #include "monitor/MonitorFileIo.h"
 #include "monitor/MonitorItems.h"
 #include "monitor/TextLines.h"
+#include "platform/FileWrite.h"
 #include "platform/Services.h"
 
 #include <QListWidget>
@@ -60,7 +61,7 @@ QByteArray MonitorListText(const QStringList& dItems, const QStringList& mItems)
 }
 
 bool SaveMonitorList(const QListWidget* DList, const QListWidget* MList, const QString& FileName) {
-    if (WriteFileAtomically(FileName, MonitorListText(ListItems(DList), ListItems(MList)))) {
+    if (platform::WriteWholeFile(FileName, MonitorListText(ListItems(DList), ListItems(MList)))) {
         return true;
     }
     platform::ShowMessage(QStringLiteral("保存失败！    "), QStringLiteral("错误提示"), true);

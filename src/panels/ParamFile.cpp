@@ -2,11 +2,11 @@
 
 #include "common/SharedState.h"
 #include "panels/PanelNumber.h"
+#include "platform/FileWrite.h"
 #include "platform/Services.h"
 
 #include <QFile>
 #include <QIODevice>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -302,17 +302,7 @@ bool SaveParamFile() {
     images->d = DReg;
     images->m = MReg;
     const QByteArray text = WriteParamText(*images, DRegStart, DRegEnd, MRegStart, MRegEnd);
-    // Written beside the file and put in its place only when complete, so a failed save
-    // leaves the previous file as it was.
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return platform::WriteWholeFile(name, text);
 }
 
 bool LoadParamFile() {

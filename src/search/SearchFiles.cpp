@@ -2,12 +2,12 @@
 
 #include "common/SharedState.h"
 #include "common/StringHelpers.h"
+#include "platform/FileWrite.h"
 #include "platform/ProgramDir.h"
 #include "platform/Services.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -61,14 +61,15 @@ public:
             while (end < buf_.size() && buf_.at(end) != '\r' && buf_.at(end) != '\n') {
                 ++end;
             }
+            // The limit holds wherever the chunks happen to end.
+            if (end - pos_ > kMaxLine) {
+                return false;
+            }
             if (end < buf_.size()) {
                 line = buf_.mid(pos_, end - pos_);
                 afterCr_ = buf_.at(end) == '\r';
                 pos_ = end + 1;
                 return true;
-            }
-            if (buf_.size() - pos_ > kMaxLine) {
-                return false;
             }
             buf_.remove(0, pos_);
             pos_ = 0;
@@ -114,20 +115,8 @@ void SaveSysInf() {
     }
     line(QStringLiteral("[End]"));
 
-    QSaveFile file(SysInfPath());
-    // In a folder where no temporary file can be made, a writable SysInf.dat is still written
-    // (in place); everywhere else the old file is replaced only by a complete new one.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return;
-    }
-    // The buffer is flushed and checked here: a write that fails only when the buffer goes
-    // out at commit time would otherwise still replace the old file with a cut-off one.
-    if (file.write(text) != text.size() || !file.flush()) {
-        file.cancelWriting();
-        return;
-    }
-    (void)file.commit();
+    // Nothing is reported: a failed save leaves the previous file as it was.
+    (void)platform::WriteWholeFile(SysInfPath(), text);
 }
 
 bool LoadSysInf() {

@@ -1,7 +1,9 @@
 // Save, Download and Open of a parameter window, end to end on the simulated module.
 
 #include "LifecycleFixture.h"
+#include "support/FileLimits.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace ktrf::lifecycle {
@@ -334,6 +336,40 @@ TEST_F(CommandsTest, SaveFailureSaysSo) {
     w->CommandSaveDown_Click(0);
     ASSERT_EQ(sim.boxes.shown.size(), 1u);
     EXPECT_EQ(sim.boxes.shown[0].text, QStringLiteral("保存失败!   "));
+}
+
+// A disk that fills up during the save: the message, and the old file byte for byte.
+TEST_F(CommandsTest, SaveOntoAFullDiskSaysSoAndKeepsTheOldFile) {
+    TestPanel* w = OpenReady();
+    ASSERT_NE(w, nullptr);
+    const QString path = FilePath("params.ini");
+    const auto bytes = [&path] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    sim.fileDialogs.answers = {path};
+    w->CommandSaveDown_Click(0);
+    ASSERT_TRUE(sim.boxes.shown.empty());
+    const QByteArray before = bytes();
+    ASSERT_GT(before.size(), 1000);
+
+    w->Box(1)->setText(QStringLiteral("42"));
+    for (const std::int16_t language : {std::int16_t{0}, std::int16_t{1}}) {
+        Language = language;
+        sim.boxes.shown.clear();
+        sim.fileDialogs.answers = {path};
+        {
+            const testsupport::FullDisk full(100);
+            ASSERT_TRUE(full.ok());
+            w->CommandSaveDown_Click(0);
+        }
+        ASSERT_EQ(sim.boxes.shown.size(), 1u);
+        EXPECT_EQ(sim.boxes.shown[0].text,
+                  language == 0 ? QStringLiteral("保存失败!   ") : QStringLiteral("Save failed. "));
+        EXPECT_EQ(bytes(), before);
+        EXPECT_EQ(QDir(sim.programDir.path()).entryList({QStringLiteral("params*")}, QDir::Files),
+                  QStringList{QStringLiteral("params.ini")});
+    }
 }
 
 // The watchdog may close the window while its own dialog is open: the close waits for the

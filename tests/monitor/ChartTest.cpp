@@ -2,6 +2,7 @@
 // manual save.
 
 #include "MonitorFixture.h"
+#include "SaveTrials.h"
 #include "monitor/ChartPicture.h"
 #include "monitor/DataLogFile.h"
 
@@ -193,6 +194,16 @@ TEST_F(MonitorChart, ManualSaveWritesWhatWasRead) {
     form->Command9_Click();
     ASSERT_EQ(sim.boxes.shown.size(), 1u);
     EXPECT_EQ(sim.boxes.shown[0].text, QStringLiteral("保存失败！    "));
+}
+
+TEST_F(MonitorChart, ManualSaveOnAFullDiskOrInAFolderWithoutRoomForNewFiles) {
+    history(writeLog(2, 1000));
+    ASSERT_EQ(SampleCount, 2);
+    TrySavingOnAFullDiskAndInPlace(
+        sim, [this] { form->Command9_Click(); },
+        "[project]:Vendaro Data\r\n[version]:1.0.0\r\n[Number]:2\r\n[T-T]:1000\r\n"
+        "900\r\n250\r\n0\r\n0\r\n-3\r\n900\r\n251\r\n0\r\n0\r\n-3\r\n[End]\r\n",
+        "log.dat");
 }
 
 } // namespace

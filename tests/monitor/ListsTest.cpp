@@ -1,6 +1,7 @@
 // The monitor window's lists: the add and delete dialogs, the Delete key and the list file.
 
 #include "MonitorFixture.h"
+#include "SaveTrials.h"
 #include "monitor/MonitorItems.h"
 
 #include <QDir>
@@ -230,6 +231,15 @@ TEST_F(MonitorLists, ListFileFailuresSayWhatWentWrong) {
     form->Save_Click();
     ASSERT_EQ(sim.boxes.shown.size(), 3u);
     EXPECT_EQ(sim.boxes.shown[2].text, QStringLiteral("保存失败！    "));
+}
+
+TEST_F(MonitorLists, ListFileSaveOnAFullDiskOrInAFolderWithoutRoomForNewFiles) {
+    add(form->List1, {"D1", "D2"});
+    add(form->List2, {"M3"});
+    TrySavingOnAFullDiskAndInPlace(
+        sim, [this] { form->Save_Click(); },
+        "[dms]\r\n[Version]:1.0.0\r\n[DReg]:D1\r\n[DReg]:D2\r\n[MReg]:M3\r\n[End]\r\n",
+        "lists.dms");
 }
 
 TEST_F(MonitorLists, ASecondFileCommandWhileTheDialogIsOpenDoesNothing) {

@@ -6,6 +6,7 @@
 #include "common/SharedState.h"
 #include "panels/ModelCatalogue.h"
 #include "platform/sim/SimPlatform.h"
+#include "support/FileLimits.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace ktrf {
 namespace {
@@ -216,6 +218,26 @@ TEST_F(ParamFileTest, SaveReplacesAnExistingFileWhole) {
     EXPECT_TRUE(text.startsWith("[V]:2.0\r\n"));
     EXPECT_TRUE(text.endsWith("[END]\r\n"));
     EXPECT_FALSE(text.contains('x'));
+}
+
+// A folder where no new file can be made, holding a parameter file the user may write: the
+// save goes into that file. Root passes every permission check, so an ordinary user saves.
+TEST_F(ParamFileTest, SavedInPlaceWhenTheFolderTakesNoNewFile) {
+    const QString path = Path("kept.ini");
+    Write(path, QByteArray(5000, 'x'));
+    DReg[20] = 321;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0666), 0);
+    ASSERT_EQ(chmod(folder.constData(), 0555), 0);
+    sim.fileDialogs.answers = {path};
+    const int result = testsupport::AsOrdinaryUser([] { return SaveParamFile() ? 0 : 1; });
+    chmod(folder.constData(), 0755);
+    EXPECT_EQ(result, 0);
+    const auto images = std::make_unique<ParamImages>();
+    images->d = DReg;
+    images->m = MReg;
+    EXPECT_EQ(Read(path), WriteParamText(*images, DRegStart, DRegEnd, MRegStart, MRegEnd));
+    EXPECT_TRUE(Read(path).contains("[D00020]:321\r\n"));
 }
 
 TEST_F(ParamFileTest, ValuesPolledWhileTheDialogIsOpenAreKept) {

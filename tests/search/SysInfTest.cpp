@@ -242,6 +242,13 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"OverlongLineStops",
                  "[Bps]:8\r\n" + QByteArray(200'000, 'x') + "\r\n[DataFormat]:1\r\n[End]\r\n", 8,
                  kF, kR, kW, kW},
+        // The line limit, 64 KiB, holds wherever the chunks end.
+        LoadCase{"LineAtTheLimitIsRead",
+                 "[Bps]:8\r\n[COM]:" + QByteArray(65530, 'y') + "\r\n[DataFormat]:1\r\n[End]\r\n",
+                 8, 1, kR, kW, kW},
+        LoadCase{"LineOverTheLimitStops",
+                 "[Bps]:8\r\n[COM]:" + QByteArray(65531, 'y') + "\r\n[DataFormat]:1\r\n[End]\r\n",
+                 8, kF, kR, kW, kW},
         LoadCase{"NothingReadAfterEnd", "[Bps]:8\r\n[End]\r\n[DataFormat]:1\r\n", 8, kF, kR, kW,
                  kW}),
     [](const ::testing::TestParamInfo<LoadCase>& p) { return std::string(p.param.name); });

@@ -1,0 +1,75 @@
+#include "platform/FileWrite.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cerrno>
+#include <unistd.h>
+
+namespace ktrf::platform {
+
+namespace {
+
+// Some file systems (network shares among them) report a full disk only when the data goes
+// out, so that is waited for and checked. A file that cannot be synced at all is no error.
+bool Synced(int fd) {
+    if (fd < 0 || ::fsync(fd) == 0) {
+        return true;
+    }
+    return errno == EINVAL || errno == EROFS;
+}
+
+// Writes `bytes` over the start of the file and cuts it after them; the cut comes last, so a
+// failed write loses nothing beyond the part overwritten.
+bool Overwrite(QFile& file, const QByteArray& bytes) {
+    return file.seek(0) && file.write(bytes) == bytes.size() && Synced(file.handle()) &&
+           file.resize(bytes.size()) && Synced(file.handle());
+}
+
+bool WriteInPlace(const QString& fileName, const QByteArray& bytes) {
+    if (!QFileInfo(fileName).isFile()) {
+        return false;
+    }
+    // Unbuffered, so that every write is checked as it happens.
+    constexpr auto kMode = QIODevice::ExistingOnly | QIODevice::Unbuffered;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadWrite | kMode)) {
+        // Writable but not readable: nothing of it could be put back, so it is written as is.
+        return file.open(QIODevice::WriteOnly | kMode) && file.write(bytes) == bytes.size() &&
+               Synced(file.handle());
+    }
+    // Only the part the new text covers is overwritten before the end; that is what a failure
+    // has to put back.
+    const qint64 oldSize = file.size();
+    const QByteArray oldHead = file.read(bytes.size());
+    if (file.error() != QFileDevice::NoError) {
+        return false;
+    }
+    if (Overwrite(file, bytes)) {
+        return true;
+    }
+    file.unsetError();
+    if (file.seek(0) && file.write(oldHead) == oldHead.size()) {
+        (void)file.resize(oldSize);
+    }
+    (void)Synced(file.handle());
+    return false;
+}
+
+} // namespace
+
+bool WriteWholeFile(const QString& fileName, const QByteArray& bytes) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return WriteInPlace(fileName, bytes);
+    }
+    // Flushed and checked before the commit: commit() renames the new file over the old one even
+    // when the buffer failed to go out at that moment, which would leave a cut-off or empty file.
+    if (file.write(bytes) != bytes.size() || !file.flush() || !Synced(file.handle())) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace ktrf::platform
