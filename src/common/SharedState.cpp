@@ -25,6 +25,7 @@ void ResetSharedState() {
     WriteAck = false;
     Watchdog = 0;
     DownCount = 0;
+    DownloadFailed = false;
     RangeAnswered = 0;
     ModuleName.fill(QString());
     ModuleVer.fill(0);

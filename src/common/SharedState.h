@@ -61,6 +61,9 @@ inline std::int16_t ReadCycles = 0;
 inline bool WriteAck = false;
 inline std::int16_t Watchdog = 0;
 inline std::int16_t DownCount = 0;
+// A block of the download posted last (or its change frame) got no accepted reply. The
+// panel clears it when it posts a download.
+inline bool DownloadFailed = false;
 // Registers and coils of the panel's range that an accepted read reply has filled since the
 // engine start. Until it reaches the range's size the images may still hold another module's
 // values, whatever ReadCycles says.

@@ -117,9 +117,7 @@ bool TxComm::StartComm(QString& comName, QString& comSettings, QString& commandT
         return false;
     }
     live_ = true;
-    dAnswered_.reset();
-    mAnswered_.reset();
-    RangeAnswered = 0;
+    ForgetAnswered();
     // Wake the timer from its doze so the first interval is measured from now.
     Timer1.setEnabled(false);
     Timer1.setEnabled(true);
@@ -184,8 +182,17 @@ void TxComm::Timer1_Timer() {
         return;
     }
     const Scope scope(*this, tickDepth_);
+    NoteDownloadWriteOutcome();
     CommState = ExchangeValue(Exchange::Ready);
     Step();
+}
+
+void TxComm::NoteDownloadWriteOutcome() {
+    // The scheduler goes on whatever the reply was; only the panel can tell the user.
+    if (downloadWriteSent_ && CommState != ExchangeValue(Exchange::Accepted)) {
+        DownloadFailed = true;
+    }
+    downloadWriteSent_ = false;
 }
 
 void TxComm::Step() {
@@ -324,6 +331,7 @@ void TxComm::DownloadBlock() {
         CommStep = StepValue(S::DownloadCoils);
     }
     const auto& values = DownFromCopy ? DownDReg : DReg;
+    downloadWriteSent_ = true;
     Send(WriteRegistersRequest(static_cast<std::uint8_t>(SlaveAddr), start,
                                &values[static_cast<std::size_t>(start)], n));
 }
@@ -337,6 +345,7 @@ void TxComm::DownloadCoils() {
     }
     WriteAck = false;
     const auto& values = DownFromCopy ? DownMReg : MReg;
+    downloadWriteSent_ = true;
     Send(WriteCoilsRequest(static_cast<std::uint8_t>(SlaveAddr), start,
                            &values[static_cast<std::size_t>(start)], n));
 }
@@ -364,6 +373,7 @@ void TxComm::BeginChange() {
     CommStep = StepValue(S::ChangeSent);
     DownCount = static_cast<std::int16_t>(DownCount + 1);
     ForgetOldSettings();
+    downloadWriteSent_ = true;
     Send(request);
 }
 
@@ -383,6 +393,8 @@ void TxComm::ReopenAtNewSettings() {
         comName, settings, commandTT, address, [&] { return unloaded_ || stopCount_ != stops; });
     if (result == SerialLink::StartResult::Started) {
         live_ = true;
+        // Answers at the old settings say nothing of the module at the new ones.
+        ForgetAnswered();
         CommStep = StepValue(S::Reopened0);
     }
 }
@@ -449,6 +461,12 @@ void TxComm::MSCommZ_OnComm() {
         CommState = 1;
         break;
     }
+}
+
+void TxComm::ForgetAnswered() {
+    dAnswered_.reset();
+    mAnswered_.reset();
+    RangeAnswered = 0;
 }
 
 void TxComm::CountAnswered(const ReplyVerdict& v) {

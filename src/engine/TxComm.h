@@ -58,6 +58,9 @@ private:
     void ReopenAtNewSettings();
     void DropCutOffSequence();
     void CountAnswered(const ReplyVerdict& v);
+    void ForgetAnswered();
+    // At the tick after a download write: tells the panel when no reply accepted it.
+    void NoteDownloadWriteOutcome();
 
     // A handler scope: counts the handler's depth and, when the outermost handler of this
     // window returns after it was unloaded, has the window destroyed.
@@ -79,6 +82,8 @@ private:
     // What of the panel's range accepted read replies have filled since the engine start.
     std::bitset<kImageSize> dAnswered_;
     std::bitset<kImageSize> mAnswered_;
+    // A block of a download (or the change frame) went out with the last request.
+    bool downloadWriteSent_ = false;
 };
 
 // The engine window as the other windows use it: one per process, loaded on first use.

@@ -1,7 +1,6 @@
 #include "panels/DiagramPanel.h"
 
 #include "common/SharedState.h"
-#include "panels/PanelBinding.h"
 #include "panels/PanelTag.h"
 
 namespace ktrf {
@@ -40,8 +39,7 @@ void DiagramPanel::SwitchClick(std::string_view area, std::uint8_t offset, int I
 }
 
 void DiagramPanel::RepaintAll() {
-    RegToForm(*this, true);
-    AfterFullRepaint();
+    FullRepaint();
 }
 
 void DiagramPanel::AfterFullRepaint() {

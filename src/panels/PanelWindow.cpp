@@ -4,6 +4,7 @@
 #include "common/SharedState.h"
 #include "common/Steps.h"
 #include "engine/TxComm.h"
+#include "panels/ModelCatalogue.h"
 #include "panels/PanelBinding.h"
 #include "panels/PanelInput.h"
 #include "panels/PanelNumber.h"
@@ -145,6 +146,10 @@ QString PanelWindow::LowBaudText() {
     return ByLanguage(u"波特率设置过低 ", u"The baud rate is set too low ");
 }
 
+QString PanelWindow::DownloadFailedText() {
+    return ByLanguage(u"下载失败！", u"Download failed.");
+}
+
 PanelWindow::Busy::Busy(PanelWindow& w) : w_(w) {
     ++w_.depth_;
 }
@@ -277,6 +282,7 @@ void PanelWindow::Timer1_Timer() {
     setWindowTitle(WriteAck ? model + QStringLiteral("  *") : model);
 
     auto* bar = Get<QProgressBar>("ProgressBar1");
+    bool downloadFailed = false;
     if (CommStep != kStepIdle) {
         if (bar != nullptr) {
             const int sum = bar->value() + DownCount;
@@ -290,9 +296,16 @@ void PanelWindow::Timer1_Timer() {
         if (auto* frame = Control("Frame10")) {
             frame->hide();
         }
+        // Cleared before the box lets the loop run, so later ticks do not say it again.
+        downloadFailed = DownloadFailed;
+        DownloadFailed = false;
     }
 
     TickLast();
+    if (downloadFailed) {
+        // The screen stays as it is: what was typed is still there for another try.
+        platform::ShowMessage(DownloadFailedText(), QStringLiteral("KTRF"), true);
+    }
 }
 
 void PanelWindow::CheckATFinished() {
@@ -307,7 +320,46 @@ void PanelWindow::CheckATFinished() {
 
 void PanelWindow::FullRepaint() {
     RegToForm(*this, true);
+    ShowInTypesOrStandAside();
     AfterFullRepaint();
+}
+
+void PanelWindow::ShowInTypesOrStandAside() {
+    // An input-type list shows its register's code or nothing, never the entry it showed
+    // before (picked while the image still held zero, or the previous module's code). One that
+    // cannot show the code stands aside: disabled, it is not asked for a selection, and its
+    // register goes back with the value read. A later repaint with a code it has brings it
+    // back.
+    const int row = SelRow();
+    const QString model = row >= 0 ? ModuleName[static_cast<std::size_t>(row)] : QString();
+    const auto& controls = Controls();
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const BoundControl& c = controls[i];
+        auto* list = qobject_cast<QComboBox*>(c.widget);
+        if (c.family != Family::ComboxDInType || list == nullptr || !c.tag.wellFormed) {
+            continue;
+        }
+        const std::int16_t code = DReg[static_cast<std::size_t>(c.tag.address)];
+        list->setCurrentIndex(-1);
+        ShowInType(list, model, code);
+        const auto unshown = unshownInType_.find(i);
+        if (list->currentIndex() >= 0) {
+            if (unshown != unshownInType_.end()) {
+                list->setEnabled(true);
+                unshownInType_.erase(unshown);
+            }
+        } else {
+            unshownInType_[i] = code;
+            list->setEnabled(false);
+        }
+    }
+}
+
+void PanelWindow::KeepUnshownInTypes() {
+    const auto& controls = Controls();
+    for (const auto& [i, code] : unshownInType_) {
+        DReg[static_cast<std::size_t>(controls[i].tag.address)] = code;
+    }
 }
 
 void PanelWindow::CommandAT_Click(int Index) {
@@ -391,6 +443,7 @@ bool PanelWindow::CheckAndCollect() {
         return false;
     }
     FormToReg(*this);
+    KeepUnshownInTypes();
     CollectPending();
     return true;
 }
@@ -463,6 +516,7 @@ void PanelWindow::Download() {
         bar->setValue(0);
     }
     DownCount = 0;
+    DownloadFailed = false;
     if (auto* frame = Control("Frame10")) {
         frame->show();
     }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <map>
 
 class QCloseEvent;
 
@@ -48,6 +49,7 @@ public:
     static QString OpenFailedText();
     static QString SaveFailedText();
     static QString LowBaudText();
+    static QString DownloadFailedText();
     static const QString kRefusedChange;
 
 protected:
@@ -88,6 +90,9 @@ protected:
         PanelWindow& w_;
     };
 
+    // Every bound control from the images, then the window's own step after it.
+    void FullRepaint();
+
     // Runs the closing steps once (also from the watchdog and a failed start): engine
     // stopped and unloaded, the search window shown again. The window is hidden and destroyed
     // once its handlers have returned.
@@ -103,7 +108,10 @@ private:
     // The closing steps: engine stopped and unloaded, the search window shown again.
     void Form_QueryUnload();
     void CheckATFinished();
-    void FullRepaint();
+    void ShowInTypesOrStandAside();
+    // Right after the controls are collected: input-type lists standing aside give their
+    // registers back the codes they could not show.
+    void KeepUnshownInTypes();
     void Save();
     void Download();
     void Open();
@@ -117,6 +125,9 @@ private:
     int depth_ = 0;
     bool closed_ = false;
     bool destroyPosted_ = false;
+    // Input-type lists that cannot show the code of their register, by control position,
+    // with that code: they show no selection until a full repaint brings a code they have.
+    std::map<std::size_t, std::int16_t> unshownInType_;
 };
 
 } // namespace ktrf

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 namespace ktrf::lifecycle {
 namespace {
@@ -67,6 +68,86 @@ TEST_F(CommandsTest, DownloadShowsProgressWritesTheRangeAndEnablesTheWindowAgain
     ASSERT_EQ(Sent(0x0F, from).size(), 1u);
 }
 
+// A download that the module did not accept, block or change frame, says so once it has
+// ended, and leaves what was typed on screen for another try.
+TEST_F(CommandsTest, DownloadWithoutAcceptedRepliesSaysSoOnceItEnds) {
+    const struct Case {
+        const char* name;
+        Fault fault;
+        int times;       // blocks the fault lasts; -1: for silentMs
+        double silentMs; // then the module answers again
+        bool change;     // with a new station: the change frame goes first
+        std::int16_t language;
+        bool failed;
+    } cases[] = {
+        {"answered", Fault::None, 0, 0, false, 0, false},
+        {"answered with a change", Fault::None, 0, 0, true, 1, false},
+        {"silent for 3 s", Fault::Silent, -1, 3000, false, 0, true},
+        {"silent for 3 s, English", Fault::Silent, -1, 3000, false, 1, true},
+        {"first block rejected", Fault::BadCrc, 1, 0, false, 0, true},
+        {"coil block from another station", Fault::OtherStation, 1, 0, false, 0, true},
+        {"change frame answered short", Fault::Short, 1, 0, true, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Language = c.language;
+        sim.boxes.shown.clear();
+        int stepsAtBox = 0;
+        sim.boxes.whileOpen = [&stepsAtBox](const platform::MsgBoxRequest&) {
+            stepsAtBox += CommStep;
+        };
+        TestPanel* w = OpenReady();
+        ASSERT_NE(w, nullptr);
+        w->Box(1)->setText(QStringLiteral("500"));
+        if (c.change) {
+            w->Box(0)->setText(QStringLiteral("7"));
+        }
+        const auto heardBefore = module->heard.size();
+        w->CommandSaveDown_Click(1);
+        ASSERT_EQ(CommStep, 1);
+        if (c.fault == Fault::OtherStation) {
+            // Three register blocks answered, then the coil block is not.
+            ASSERT_TRUE(AdvanceUntil(
+                [&] {
+                    return std::count_if(module->heard.begin() + heardBefore, module->heard.end(),
+                                         [](const QByteArray& b) { return b.at(1) == 0x10; }) == 3;
+                },
+                5000));
+            module->misbehave(c.fault, c.times);
+        } else {
+            module->misbehave(c.fault, c.times);
+        }
+        if (c.silentMs > 0) {
+            sim.clock.advanceMs(c.silentMs);
+            module->misbehave(Fault::None);
+        }
+        ASSERT_TRUE(UntilIdle());
+        Tick(3);
+        EXPECT_EQ(stepsAtBox, 0) << "said before the download ended";
+        ASSERT_FALSE(w->closed());
+        EXPECT_TRUE(w->isEnabled());
+        EXPECT_TRUE(w->Frame10()->isHidden());
+        EXPECT_FALSE(DownloadFailed);
+        if (!c.failed) {
+            EXPECT_TRUE(sim.boxes.shown.empty());
+            EXPECT_EQ(module->core.reg(20), 500);
+            continue;
+        }
+        ASSERT_EQ(sim.boxes.shown.size(), 1u);
+        EXPECT_EQ(sim.boxes.shown[0].text, c.language == 0 ? QStringLiteral("下载失败！")
+                                                           : QStringLiteral("Download failed."));
+        EXPECT_EQ(sim.boxes.shown[0].title, QStringLiteral("KTRF"));
+        EXPECT_EQ(sim.boxes.shown[0].icon, platform::MsgIcon::Critical);
+        if (!c.change) {
+            EXPECT_EQ(w->Box(1)->text(), QStringLiteral("500"));
+        }
+    }
+    sim.boxes.whileOpen = nullptr;
+    Language = 0;
+}
+
 // The reply to a poll sent just before the click must not replace the values collected.
 TEST_F(CommandsTest, DownloadWritesWhatThePanelHeldAtTheClick) {
     TestPanel* w = OpenReady("V3165T", 60);
@@ -126,6 +207,29 @@ TEST_F(CommandsTest, CommunicationChangeMovesTheModuleAndTheRow) {
     EXPECT_EQ(static_cast<int>(last.bytes.at(0)), 5);
     EXPECT_FALSE(w->closed());
     EXPECT_EQ(w->Box(0)->text(), QStringLiteral("5"));
+}
+
+// What was answered at the old settings says nothing of the module at the new ones: the
+// window fills again until every register and coil has been read there.
+TEST_F(CommandsTest, FillingAfterACommunicationChangeWaitsForAnswersAtTheNewSettings) {
+    TestPanel* w = OpenReady();
+    ASSERT_NE(w, nullptr);
+    ASSERT_GT(RangeAnswered, 0);
+    w->Box(0)->setText(QStringLiteral("5"));
+    w->CommandSaveDown_Click(1);
+    ASSERT_TRUE(AdvanceUntil([] { return CommStep == 62; }, 10'000));
+    EXPECT_EQ(RangeAnswered, 0);
+
+    // The module stops answering once the download is done: the scan still counts its
+    // cycles, but nothing read at the new settings ends the filling.
+    ASSERT_TRUE(UntilIdle(10'000));
+    module->misbehave(Fault::Silent);
+    ASSERT_TRUE(AdvanceUntil([] { return ReadCycles >= 2; }, 4500));
+    Tick();
+    ASSERT_FALSE(w->closed());
+    EXPECT_TRUE(w->filling());
+    EXPECT_TRUE(w->ButtonsDisabled());
+    module->misbehave(Fault::None);
 }
 
 // The row gets the station as the register holds it, whatever way the number was typed; the

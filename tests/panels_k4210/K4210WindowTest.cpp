@@ -324,6 +324,49 @@ TEST_F(K4210Test, AChannelListThatCannotShowItsCodeShowsNothingAndKeepsTheCode) 
     EXPECT_EQ(InType(2)->currentIndex(), -1);
 }
 
+// The module-wide list follows the channel lists' rule: a code it cannot show leaves it
+// without a selection (not the entry that showed the zero image while filling) and aside,
+// and a Download writes the code back as read.
+TEST_F(K4210Test, ModuleWideListThatCannotShowItsCodeShowsNothingAndKeepsTheCode) {
+    const struct Case {
+        const char* model;
+        std::int16_t version;
+        std::int16_t code;  // D48
+        std::int16_t shown; // a code the list has, and its entry
+        int entry;
+    } cases[] = {
+        {"K4210T", 225, 48, 2, 3}, // the per-channel code, before the per-channel entry
+        {"K4210T", 226, 11, 48, 9},
+        {"K4210R", 226, 2, 34, 1}, // a thermocouple code on an RTD module
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.model << " " << c.version << " D48 " << c.code);
+        TearDown();
+        SetUp();
+        auto& m = AddModule(c.model, c.version);
+        m.core.setReg(48, c.code);
+        K4210* w = OpenReady();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(InType(0)->currentIndex(), -1);
+        EXPECT_FALSE(InType(0)->isEnabled());
+        const auto from = sim.line.sent().size();
+        w->CommandSaveDown_Click(1);
+        ASSERT_EQ(CommStep, 1);
+        ASSERT_TRUE(UntilIdle());
+        EXPECT_TRUE(sim.boxes.shown.empty());
+        EXPECT_EQ(WrittenRegister(48, from), c.code);
+        EXPECT_EQ(m.core.reg(48), c.code);
+
+        // A full repaint with a code the list has brings it back.
+        m.core.setReg(48, c.shown);
+        ReadCycles = 0; // as the end of an auto-tune run does
+        ASSERT_TRUE(UntilReady());
+        Tick();
+        EXPECT_EQ(InType(0)->currentIndex(), c.entry);
+        EXPECT_TRUE(InType(0)->isEnabled());
+    }
+}
+
 TEST_F(K4210Test, RtdModelHasNoColdJunctionGroupAndPolls) {
     AddModule("K4210R", 226);
     K4210* w = OpenReady();

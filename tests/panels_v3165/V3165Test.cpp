@@ -123,6 +123,44 @@ TEST_F(V3165Window, OpensForBothModelsWithTheirInputListAndColdJunctionGroup) {
     }
 }
 
+// An input type the list cannot show leaves it without a selection and aside, whatever the
+// list showed while filling, and a Download writes the code back as read.
+TEST_F(V3165Window, InputTypeListThatCannotShowItsCodeShowsNothingAndKeepsTheCode) {
+    const struct Case {
+        const char* model;
+        std::int16_t code;
+        std::int16_t shown;
+        int entry;
+    } cases[] = {
+        {"V3165T", 11, 129, 2},
+        {"V3165R", 1, 36, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        TearDown();
+        SetUp();
+        AddModule(c.model).core.setReg(48, c.code);
+        ASSERT_NE(Open(), nullptr);
+        ASSERT_TRUE(UntilReady());
+        auto* list = panel->Get<QComboBox>("ComboxDInType", 0);
+        EXPECT_EQ(list->currentIndex(), -1);
+        EXPECT_FALSE(list->isEnabled());
+        const auto from = sim.line.sent().size();
+        panel->CommandSaveDown_Click(1);
+        ASSERT_EQ(CommStep, 1);
+        ASSERT_TRUE(UntilIdle());
+        EXPECT_TRUE(sim.boxes.shown.empty());
+        EXPECT_EQ(WrittenRegister(48, from), c.code);
+        EXPECT_EQ(module->core.reg(48), c.code);
+
+        module->core.setReg(48, c.shown);
+        ReadCycles = 0;
+        ASSERT_TRUE(UntilReady());
+        EXPECT_EQ(list->currentIndex(), c.entry);
+        EXPECT_TRUE(list->isEnabled());
+    }
+}
+
 // Captions switch to English only with Language 1; those kept in both languages stay.
 TEST_F(V3165Window, CaptionsAreEnglishOnlyWithLanguageOne) {
     const struct {

@@ -298,6 +298,39 @@ TEST_F(V3238Window, ModelDecidesAlarmGroupsInputListAndColdJunction) {
     }
 }
 
+// The images still hold the previous module's registers when a window opens: an input type
+// the list cannot show must not leave that module's entry on show, nor be written over.
+TEST_F(V3238Window, InputTypeListThatCannotShowItsCodeShowsNothingAndKeepsTheCode) {
+    const struct Case {
+        const char* model;
+        std::int16_t previous; // D34 as the previous module left it in the image
+        std::int16_t code;
+    } cases[] = {
+        {"V3238R", 32, 0}, // the previous module showed the Ω entry
+        {"V3238T", 0, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        TearDown();
+        SetUp();
+        AddModule(c.model);
+        module->core.setReg(34, c.code);
+        DReg[34] = c.previous;
+        OpenWindow(c.model);
+        ASSERT_TRUE(UntilReady());
+        auto* list = window->Get<QComboBox>("ComboxDInType", 0);
+        EXPECT_EQ(list->currentIndex(), -1);
+        EXPECT_FALSE(list->isEnabled());
+        const auto from = sim.line.sent().size();
+        window->CommandSaveDown_Click(1);
+        ASSERT_EQ(CommStep, 1);
+        ASSERT_TRUE(UntilIdle());
+        EXPECT_TRUE(sim.boxes.shown.empty());
+        EXPECT_EQ(WrittenRegister(34, from), c.code);
+        EXPECT_EQ(module->core.reg(34), c.code);
+    }
+}
+
 TEST_F(V3238Window, V3338TWritesItsHiddenAlarmSettingsBackUnchanged) {
     Open("V3338T");
     ASSERT_TRUE(UntilReady());

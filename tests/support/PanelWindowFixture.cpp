@@ -73,6 +73,23 @@ std::vector<QByteArray> PanelWindowFixture::Sent(int function, std::size_t from)
     return out;
 }
 
+std::optional<std::int16_t> PanelWindowFixture::WrittenRegister(int reg, std::size_t from) const {
+    const auto byte = [](const QByteArray& b, int i) { return static_cast<std::uint8_t>(b.at(i)); };
+    std::optional<std::int16_t> value;
+    for (const QByteArray& b : Sent(0x10, from)) {
+        if (b.size() < 9) {
+            continue;
+        }
+        const int start = (byte(b, 2) << 8) | byte(b, 3);
+        const int count = (byte(b, 4) << 8) | byte(b, 5);
+        const int k = reg - start;
+        if (k >= 0 && k < count && 8 + 2 * k < b.size()) {
+            value = static_cast<std::int16_t>((byte(b, 7 + 2 * k) << 8) | byte(b, 8 + 2 * k));
+        }
+    }
+    return value;
+}
+
 std::vector<std::pair<int, bool>> PanelWindowFixture::CoilWrites(std::size_t from) const {
     std::vector<std::pair<int, bool>> out;
     const auto& all = sim.line.sent();

@@ -18,6 +18,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -57,6 +58,9 @@ protected:
 
     // Requests of one function sent from index `from` on.
     std::vector<QByteArray> Sent(int function, std::size_t from = 0) const;
+    // The value the last write-multiple-registers request sent from index `from` on carried
+    // for register `reg`, if one carried it.
+    std::optional<std::int16_t> WrittenRegister(int reg, std::size_t from = 0) const;
     // Write-single-coil requests sent from index `from` on: {coil, on}.
     std::vector<std::pair<int, bool>> CoilWrites(std::size_t from = 0) const;
 

@@ -140,34 +140,4 @@ void K4210::TickLast() {
     }
 }
 
-void K4210::AfterFullRepaint() {
-    // A per-channel list shows its register's code or nothing, never the previous code. One
-    // that cannot show it stands aside: disabled, it is not asked for a selection, and its
-    // register goes back with the value read.
-    for (int i = 0; i < kChannels; ++i) {
-        auto* list = Get<QComboBox>("ComboxDInType", i + 1);
-        const std::int16_t code = DReg[static_cast<std::size_t>(kFirstChannelTypeReg + i)];
-        auto& unshown = unshownChannelType_[static_cast<std::size_t>(i)];
-        list->setCurrentIndex(-1);
-        ShowInType(list, Model(), code);
-        if (list->currentIndex() >= 0) {
-            if (unshown) {
-                list->setEnabled(true);
-            }
-            unshown.reset();
-        } else {
-            unshown = code;
-            list->setEnabled(false);
-        }
-    }
-}
-
-void K4210::CollectPending() {
-    for (int i = 0; i < kChannels; ++i) {
-        if (const auto& code = unshownChannelType_[static_cast<std::size_t>(i)]) {
-            DReg[static_cast<std::size_t>(kFirstChannelTypeReg + i)] = *code;
-        }
-    }
-}
-
 } // namespace ktrf

@@ -34,18 +34,10 @@ public:
     // The module-wide list's entry that stands for per-channel input types.
     static constexpr int kPerChannelEntry = 9;
     static constexpr int kChannels = 4;
-    static constexpr int kFirstChannelTypeReg = 82;
 
 protected:
     void LoadOwn() override;
     void TickLast() override;
-    void AfterFullRepaint() override;
-    void CollectPending() override;
-
-private:
-    // A per-channel input-type list that cannot show the code of its register keeps that
-    // code here (and shows no selection) until a repaint brings one it can show.
-    std::array<std::optional<std::int16_t>, kChannels> unshownChannelType_{};
 };
 
 } // namespace ktrf
