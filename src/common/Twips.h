@@ -16,8 +16,13 @@ constexpr int TwipsToPixels(int twips) {
                       : -((-twips + kTwipsPerPixel / 2) / kTwipsPerPixel);
 }
 
+// The edges are rounded, not the size: controls that meet in twips meet in pixels, with
+// neither a gap nor an overlap between them (a wire that runs from one picture into the next
+// stays whole).
 inline QRect TwipsRect(int left, int top, int width, int height) {
-    return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)};
+    const int x = TwipsToPixels(left);
+    const int y = TwipsToPixels(top);
+    return {x, y, TwipsToPixels(left + width) - x, TwipsToPixels(top + height) - y};
 }
 
 } // namespace ktrf

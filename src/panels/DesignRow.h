@@ -11,7 +11,8 @@
 namespace ktrf {
 
 enum class Kind : std::uint8_t {
-    Frame,     // group box; with a caption drawn as its title, kNoBorder for a bare container
+    Frame,     // group box; with a caption drawn as its title, kNoBorder for a bare (and
+               // always opaque) container
     Label,     // static text
     TextBox,   // line edit
     CheckBox,  // check box
@@ -45,6 +46,7 @@ enum DesignFlag : std::uint16_t {
     kNoBorder = 1 << 3,     // frame drawn without border or title
     kYellowGround = 1 << 4, // light yellow ground without being read-only (number labels)
     kCentered = 1 << 5,     // caption centred (labels)
+    kOpaque = 1 << 6,       // frame paints its ground: what lies under it does not show through
 };
 
 struct DesignRow {

@@ -29,6 +29,9 @@ const QColor kSourceEdge(46, 90, 136);
 constexpr qreal kWireWidth = 20;
 // Half the width of the background card's edge line.
 constexpr qreal kCardInset = 8;
+// The card's top edge stands lower than its other edges: the caption of the external-start
+// contact stands above it, between the card and the diagram frame's border.
+constexpr qreal kCardTop = 56;
 constexpr qreal kDotRadius = 28;
 
 // Background coordinates: the main line, the upper branch, and the x of the fixed points.
@@ -105,7 +108,7 @@ void PaintBackground(QPainter& painter, const QRect& rect, const QString& source
     QPainter& p = c.painter();
     p.setPen(QPen(kCardEdge, 2 * kCardInset));
     p.setBrush(kGround);
-    p.drawRect(QRectF(kCardInset, kCardInset, w - 2 * kCardInset, h - 2 * kCardInset));
+    p.drawRect(QRectF(kCardInset, kCardTop, w - 2 * kCardInset, h - kCardInset - kCardTop));
 
     // Source box with its label.
     const QRectF box(48, 220, 640, 320);
@@ -157,7 +160,9 @@ void PaintContactOpen(QPainter& painter, const QRect& rect) {
     constexpr qreal w = 304;
     constexpr qreal h = 296;
     Canvas c(painter, rect, w, h);
-    c.painter().fillRect(QRectF(0, 0, w, h), kGround);
+    // Only the band that the closed contact and the lifted blade take: laid high on the card,
+    // the overlay must not cover the card's top edge.
+    c.painter().fillRect(QRectF(0, 28, w, h - 56), kGround);
     // The terminals sit where the background's closed contact has them.
     constexpr qreal left = 60;
     constexpr qreal right = 244;
@@ -171,9 +176,10 @@ void PaintChangeOverLower(QPainter& painter, const QRect& rect) {
     constexpr qreal w = 496;
     constexpr qreal h = 640;
     Canvas c(painter, rect, w, h);
-    // It reaches past the background's card at top and bottom: the card's edge stays.
-    const qreal cardTop = 2 * kCardInset - kChangeOverOrigin.y();
-    c.painter().fillRect(QRectF(0, cardTop, w, h - 2 * cardTop), kGround);
+    // It reaches past the background's card at top and bottom: the card's edges stay.
+    const qreal cardTop = kCardTop + kCardInset - kChangeOverOrigin.y();
+    const qreal cardBottom = 2 * kCardInset - kChangeOverOrigin.y();
+    c.painter().fillRect(QRectF(0, cardTop, w, h - cardTop - cardBottom), kGround);
     const QPointF pivot = QPointF(kPivotX, kMainY) - kChangeOverOrigin;
     const QPointF upper = QPointF(kThrowX, kUpperY) - kChangeOverOrigin;
     const QPointF lower = QPointF(kThrowX, kMainY) - kChangeOverOrigin;

@@ -41,6 +41,10 @@ struct OutputDiagramPlace {
     int numberLabel = -1;
     // Index of the diagram's unbound parts ("OutputSource", "OutputTerminal"), one per diagram.
     int diagram = 0;
+    // A diagram laid over another frame's border paints its ground, so the border does not
+    // run through the drawing. One inside its own frame stays clear, so that the boxes it
+    // touches keep their edges.
+    bool opaque = false;
 };
 
 inline constexpr std::size_t kOutputDiagramRows = 16;
@@ -60,7 +64,7 @@ constexpr std::array<DesignRow, kOutputDiagramRows> OutputDiagramRows(const Outp
          .in = s.in,
          .inIndex = s.inIndex,
          .twips = {s.left, s.top, kOutputDiagramSize.width, kOutputDiagramSize.height},
-         .flags = kHidden},
+         .flags = static_cast<std::uint16_t>(kHidden | (s.opaque ? kOpaque : 0))},
         {.kind = Kind::Picture,
          .array = "OutputSource",
          .index = s.diagram,

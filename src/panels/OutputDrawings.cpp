@@ -17,6 +17,7 @@
 
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
 namespace ktrf {
 namespace {
@@ -39,8 +40,10 @@ public:
         p_.setBrush(Qt::NoBrush);
     }
 
+    // Heights fall on pixel centres: pictures of different heights placed side by side then
+    // put a wire that they share on the same pixel row, not half a pixel apart.
     QPointF At(double fx, double fy) const {
-        return {r_.left() + fx * r_.width(), r_.top() + fy * r_.height()};
+        return {r_.left() + fx * r_.width(), r_.top() + std::floor(fy * r_.height()) + 0.5};
     }
     double Unit() const { return unit_; }
 

@@ -63,12 +63,16 @@ QWidget* MakeWidget(const DesignRow& row, QWidget* parent) {
     const QString caption = PanelForm::CaptionText(row.caption);
     switch (row.kind) {
     case Kind::Frame: {
+        // A bare container is still a container, not a window onto what lies beneath it.
         if (row.flags & kNoBorder) {
             auto* frame = new QFrame(parent);
             frame->setFrameShape(QFrame::NoFrame);
+            frame->setAutoFillBackground(true);
             return frame;
         }
-        return new QGroupBox(caption, parent);
+        auto* frame = new QGroupBox(caption, parent);
+        frame->setAutoFillBackground((row.flags & kOpaque) != 0);
+        return frame;
     }
     case Kind::Label: {
         auto* label = new QLabel(caption, parent);

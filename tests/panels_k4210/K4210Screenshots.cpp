@@ -48,6 +48,13 @@ TEST_F(K4210Screenshots, WindowInBothLanguages) {
         Tick(5);
         QApplication::processEvents();
         ASSERT_TRUE(w->grab().save(QStringLiteral("%1/K4210-%2-pages.png").arg(dir).arg(language)));
+
+        // During a download, the per-channel input types still shown.
+        ASSERT_TRUE(UntilIdle());
+        w->CommandSaveDown_Click(1);
+        QApplication::processEvents();
+        ASSERT_TRUE(
+            w->grab().save(QStringLiteral("%1/K4210-%2-download.png").arg(dir).arg(language)));
     }
 }
 

@@ -478,6 +478,11 @@ TEST_F(V3165Window, Screenshots) {
             ASSERT_TRUE(UntilReady());
             const QString path = QStringLiteral("%1/%2-%3.png").arg(dir).arg(model).arg(language);
             ASSERT_TRUE(panel->grab().save(path));
+            // During a download: the progress over the middle of the window.
+            panel->CommandSaveDown_Click(1);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(panel->grab().save(
+                QStringLiteral("%1/%2-%3-download.png").arg(dir).arg(model).arg(language)));
         }
     }
 }

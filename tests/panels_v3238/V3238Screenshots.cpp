@@ -41,6 +41,12 @@ TEST_F(V3238Screenshots, ReadyWindow) {
         const QString file =
             QStringLiteral("%1/%2-%3.png").arg(dir, QString::fromLatin1(s.model)).arg(s.language);
         ASSERT_TRUE(window->grab().save(file));
+        // During a download: the progress over the lower half of the window.
+        window->CommandSaveDown_Click(1);
+        QApplication::processEvents();
+        ASSERT_TRUE(window->grab().save(QStringLiteral("%1/%2-%3-download.png")
+                                            .arg(dir, QString::fromLatin1(s.model))
+                                            .arg(s.language)));
     }
 }
 

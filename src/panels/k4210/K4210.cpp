@@ -102,9 +102,9 @@ void K4210::CommandALM_Click(int Index) {
 }
 
 void K4210::Command3_Click() {
-    QWidget* frame = Control("Frame16");
-    frame->raise();
-    frame->setVisible(true);
+    // Shown where the design stacks it: above the frames it covers, beneath the download
+    // progress.
+    Control("Frame16")->setVisible(true);
 }
 
 void K4210::Command4_Click() {

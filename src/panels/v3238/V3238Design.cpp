@@ -88,8 +88,8 @@ constexpr DesignRow kV3238Rows[] = {
     {.kind = Kind::Frame, .array = "Frame3", .in = "Frame9", .twips = {2880, 960, 1810, 615}, .caption = {u"控制目标选择", u"Target Select"}},
     {.kind = Kind::Option, .array = "OptionMRegOff", .index = 0, .in = "Frame3", .twips = {120, 285, 735, 255}, .tag = "[M]78;", .caption = {u"SV1"}},
     {.kind = Kind::Option, .array = "OptionMRegOn", .index = 0, .in = "Frame3", .twips = {960, 285, 735, 255}, .tag = "[M]78;", .caption = {u"SV2"}},
-    {.kind = Kind::Label, .array = "Label7", .index = 0, .in = "Frame9", .twips = {2880, 1740, 1020, 255}, .caption = {u"SV1(℃):"}},
-    {.kind = Kind::Label, .array = "Label7", .index = 1, .in = "Frame9", .twips = {2880, 2220, 1020, 255}, .caption = {u"SV2(℃):"}},
+    {.kind = Kind::Label, .array = "Label7", .index = 0, .in = "Frame9", .twips = {2880, 1800, 1020, 255}, .caption = {u"SV1(℃):"}},
+    {.kind = Kind::Label, .array = "Label7", .index = 1, .in = "Frame9", .twips = {2880, 2280, 1020, 255}, .caption = {u"SV2(℃):"}},
     // Per-channel boxes: CH1 shown, CH2 hidden at the same place
     {.kind = Kind::TextBox, .array = "TextDReg", .index = 22, .in = "Frame9", .twips = {3960, 1680, 855, 375}, .tag = "[D]20;"},
     {.kind = Kind::TextBox, .array = "TextDReg", .index = 23, .in = "Frame9", .twips = {3960, 1680, 855, 375}, .tag = "[D]21;", .flags = kHidden},
@@ -270,6 +270,7 @@ constexpr OutputDiagramPlace kFrameAlmOut{
     .extStartLabel = 0,
     .numberLabel = 6,
     .diagram = 1,
+    .opaque = true,
 };
 
 constexpr auto kV3238All = JoinRows(std::to_array(kV3238Rows), OutputDiagramRows(kFrameOut),

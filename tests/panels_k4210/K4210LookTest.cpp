@@ -1,0 +1,37 @@
+// What the user sees of the K4210 window while it works: the per-channel input frame and the
+// download progress share a place, and the progress must stay in view.
+
+#include "K4210Fixture.h"
+
+#include <QProgressBar>
+
+namespace ktrf::k4210test {
+namespace {
+
+TEST_F(K4210Test, TheDownloadProgressStaysInFrontOfThePerChannelInputFrame) {
+    AddModule("K4210T", 226).core.setReg(48, 48);
+    K4210* w = OpenReady();
+    ASSERT_NE(w, nullptr);
+    w->Command3_Click();
+    ASSERT_TRUE(Shown("Frame16"));
+
+    w->CommandSaveDown_Click(1);
+    ASSERT_TRUE(Shown("Frame10"));
+    EXPECT_TRUE(Shown("Frame16"));
+    auto* bar = w->Get<QProgressBar>("ProgressBar1");
+    // Points along the bar, the left part (where the two frames overlap) included.
+    for (const double at : {0.02, 0.1, 0.3, 0.6, 0.95}) {
+        SCOPED_TRACE(at);
+        const QPoint inBar(static_cast<int>(at * bar->width()), bar->height() / 2);
+        QWidget* top = w->childAt(bar->mapTo(w, inBar));
+        EXPECT_TRUE(top == bar || bar->isAncestorOf(top))
+            << (top ? top->metaObject()->className() : "nothing");
+    }
+    ASSERT_TRUE(UntilIdle());
+    Tick(2);
+    EXPECT_FALSE(Shown("Frame10"));
+    EXPECT_TRUE(Shown("Frame16"));
+}
+
+} // namespace
+} // namespace ktrf::k4210test
