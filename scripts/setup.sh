@@ -2,8 +2,8 @@
 # Installs what KTRF needs to build, test and run on Debian 12.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-serialport-dev
-          libgl-dev libgtest-dev libgmock-dev libmodbus-dev xvfb xauth fonts-wqy-zenhei
-          clang-format clang libclang-rt-14-dev)
+          qt6-translations-l10n libgl-dev libgtest-dev libgmock-dev libmodbus-dev xvfb xauth
+          fonts-wqy-zenhei clang-format clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

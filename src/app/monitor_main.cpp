@@ -1,5 +1,6 @@
 #include "engine/TxComm.h"
 #include "monitor/Form1.h"
+#include "platform/QtLanguage.h"
 #include "platform/Services.h"
 #include "search/StartupFlow.h"
 
@@ -13,6 +14,8 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     ktrf::platform::installSystemServices();
     ktrf::UseCaptionFonts();
+    // The monitor's texts are Chinese only, and so are Qt's own buttons and file dialogs.
+    (void)ktrf::platform::UseQtLanguage(ktrf::platform::QtLanguage::Chinese);
 
     int result = 0;
     {

@@ -7,7 +7,8 @@ namespace ktrf::platform {
 enum class FileDialogMode { Open, Save };
 
 // An open or save dialog. Showing one lets the message loop run, so timers and receive events
-// go on while it is open.
+// go on while it is open; any window may close and be deleted meanwhile, so the dialog belongs
+// to none.
 struct FileDialogRequest {
     FileDialogMode mode = FileDialogMode::Open;
     // The filter as the windows give it, "(*.ini) |*.ini": a description, "|", a pattern.

@@ -9,7 +9,8 @@ namespace ktrf::platform {
 enum class MsgIcon { None, Critical };
 
 // A modal message box with an OK button only. Showing one lets the message loop run, so
-// timers and receive events go on while it is open.
+// timers and receive events go on while it is open; any window may close and be deleted
+// meanwhile, so the box belongs to none.
 struct MsgBoxRequest {
     QString text;
     QString title; // empty: the program's default title

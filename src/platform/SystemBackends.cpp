@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QWidget>
+#include <QWindow>
 #include <chrono>
 #include <sys/resource.h>
 
@@ -36,10 +37,32 @@ QString SystemProgramDir::path() const {
     return QCoreApplication::applicationDirPath();
 }
 
+namespace {
+
+// A box or file dialog is owned by no window of the program. Its loop runs timers, and a
+// timer may close a window and have it deleted before the box returns (a panel's watchdog
+// under its engine's reopen message): a box owned by that window would be destroyed under its
+// own loop. It is only kept above, and centred on, the window that was active when it opened;
+// the window system forgets that link by itself when that window goes.
+void PlaceOverActiveWindow(QWidget& dialog) {
+    QWidget* active = QApplication::activeWindow();
+    if (active == nullptr) {
+        return;
+    }
+    QWindow* over = active->window()->windowHandle();
+    dialog.winId(); // the native window must exist before it can be given a transient parent
+    if (over != nullptr && dialog.windowHandle() != nullptr) {
+        dialog.windowHandle()->setTransientParent(over);
+    }
+}
+
+} // namespace
+
 void SystemMessageBoxes::show(const MsgBoxRequest& request) {
     QMessageBox box(request.icon == MsgIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon,
                     request.title.isEmpty() ? QString::fromLatin1(kDefaultTitle) : request.title,
-                    request.text, QMessageBox::Ok, QApplication::activeWindow());
+                    request.text, QMessageBox::Ok, nullptr);
+    PlaceOverActiveWindow(box);
     box.exec();
 }
 
@@ -56,7 +79,8 @@ QString SystemFileDialogs::ask(const FileDialogRequest& request) {
                      ? description
                      : description + QStringLiteral(" (") + pattern + QLatin1Char(')');
     }
-    QFileDialog dialog(QApplication::activeWindow(), QString(), QString(), filter);
+    QFileDialog dialog(nullptr, QString(), QString(), filter);
+    PlaceOverActiveWindow(dialog);
     dialog.setAcceptMode(request.mode == FileDialogMode::Save ? QFileDialog::AcceptSave
                                                               : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.mode == FileDialogMode::Save ? QFileDialog::AnyFile

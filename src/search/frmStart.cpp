@@ -3,6 +3,7 @@
 #include "common/SharedState.h"
 #include "common/Twips.h"
 #include "platform/ProgramEnd.h"
+#include "platform/QtLanguage.h"
 #include "platform/Services.h"
 #include "search/LoadedWindow.h"
 #include "search/Pictures.h"
@@ -109,6 +110,9 @@ void frmStart::imgLogo_Click(int Index) {
         return;
     }
     Language = static_cast<std::int16_t>(Index);
+    // Qt's own buttons and file dialogs speak the language chosen for the run.
+    (void)platform::UseQtLanguage(Index == 0 ? platform::QtLanguage::Chinese
+                                             : platform::QtLanguage::English);
     FindErrMsg = Index == 0 ? QStringLiteral("搜索配置错误,请重新设置! ")
                             : QStringLiteral("Search format error, please reset.");
     handedOver_ = true;

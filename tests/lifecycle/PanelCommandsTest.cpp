@@ -274,6 +274,40 @@ TEST_F(CommandsTest, WatchdogClosesAWindowStuckInACommunicationChange) {
     sim.line.setHeldElsewhere(1, false);
 }
 
+// The same with the reopen's message left open: the watchdog closes the window inside the
+// box's loop, the window is deleted there (as a real nested loop delivers its deferred
+// delete), and the box, which belongs to no window, returns to the engine's tick afterwards.
+TEST_F(CommandsTest, WatchdogClosesAWindowUnderTheReopenMessage) {
+    TestPanel* w = OpenReady();
+    ASSERT_NE(w, nullptr);
+    search->hide();
+    w->Box(0)->setText(QStringLiteral("6"));
+    w->CommandSaveDown_Click(1);
+    ASSERT_TRUE(AdvanceUntil([] { return CommStep == 50; }, 3000));
+    sim.line.setHeldElsewhere(1, true);
+    bool deletedInside = false;
+    bool searchShownInside = false;
+    bool boxOpen = false;
+    sim.boxes.whileOpen = [&](const platform::MsgBoxRequest&) {
+        if (boxOpen) {
+            return; // a later reopen's message, shown by a tick inside this one
+        }
+        boxOpen = true;
+        sim.clock.advanceMs(6000); // the user leaves the box open
+        deletedInside = panel.isNull();
+        searchShownInside = search->isVisible();
+    };
+    ASSERT_TRUE(AdvanceUntil([this] { return panel.isNull(); }, 8000));
+    EXPECT_TRUE(deletedInside);
+    EXPECT_TRUE(searchShownInside);
+    ASSERT_FALSE(sim.boxes.shown.empty());
+    EXPECT_EQ(sim.boxes.shown[0].text, QStringLiteral("  串口被占用！         "));
+    EXPECT_EQ(LoadedTxComm(), nullptr);
+    EXPECT_EQ(CommStep, 0);
+    sim.boxes.whileOpen = nullptr;
+    sim.line.setHeldElsewhere(1, false);
+}
+
 TEST_F(CommandsTest, ModelWithoutCommunicationRegistersRefusesTheChange) {
     TestPanel* w = OpenReady("V3338T");
     ASSERT_NE(w, nullptr);

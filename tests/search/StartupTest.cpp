@@ -1,4 +1,5 @@
 #include "common/SharedState.h"
+#include "platform/QtLanguage.h"
 #include "platform/sim/SimPlatform.h"
 #include "search/FormErr.h"
 #include "search/SearchFiles.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -51,6 +53,7 @@ protected:
         FlushDeletes();
         ShowSearchWindow = nullptr;
         FindErrMsg.clear();
+        (void)platform::UseQtLanguage(platform::QtLanguage::English);
     }
 
     platform::sim::SimPlatform sim;
@@ -69,6 +72,7 @@ struct LanguageCase {
     const char16_t* scan;
     const char16_t* ok;
     const char16_t* errTitle;
+    const char16_t* qtOk; // Qt's own OK button of a message box
 };
 
 void PrintTo(const LanguageCase& c, std::ostream* os) {
@@ -107,20 +111,26 @@ TEST_P(LanguageChoice, SetsLanguageAndHandsOverToThePortChoice) {
     FormErr* err = FormErr::Show();
     EXPECT_EQ(err->windowTitle(), QString::fromUtf16(c.errTitle));
     EXPECT_EQ(err->Label1->text(), QString::fromUtf16(c.findErrMsg));
+
+    // So do Qt's own buttons and dialogs.
+    QMessageBox box(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok);
+    EXPECT_EQ(box.button(QMessageBox::Ok)->text(), QString::fromUtf16(c.qtOk));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Start, LanguageChoice,
     ::testing::Values(LanguageCase{"ChineseFlag", false, 0, 0, u"搜索配置错误,请重新设置! ",
-                                   u"选择串口", u"串口号", u"扫描可用串口", u"确定", u"错误警告"},
+                                   u"选择串口", u"串口号", u"扫描可用串口", u"确定", u"错误警告",
+                                   u"确定"},
                       LanguageCase{"ChineseWord", true, 0, 0, u"搜索配置错误,请重新设置! ",
-                                   u"选择串口", u"串口号", u"扫描可用串口", u"确定", u"错误警告"},
+                                   u"选择串口", u"串口号", u"扫描可用串口", u"确定", u"错误警告",
+                                   u"确定"},
                       LanguageCase{"BritishFlag", false, 1, 1,
                                    u"Search format error, please reset.", u"Serial port selection",
-                                   u"Serial port number", u"Scan", u"OK", u"Error"},
+                                   u"Serial port number", u"Scan", u"OK", u"Error", u"OK"},
                       LanguageCase{"EnglishWord", true, 1, 1, u"Search format error, please reset.",
                                    u"Serial port selection", u"Serial port number", u"Scan", u"OK",
-                                   u"Error"}),
+                                   u"Error", u"OK"}),
     [](const ::testing::TestParamInfo<LanguageCase>& p) { return std::string(p.param.name); });
 
 TEST_F(Startup, ThirdPictureIsNoChoice) {
