@@ -58,6 +58,7 @@ private:
     void ReopenAtNewSettings();
     void DropCutOffSequence();
     void CountAnswered(const ReplyVerdict& v);
+    void RestWhileStopped();
 
     // A handler scope: counts the handler's depth and, when the outermost handler of this
     // window returns after it was unloaded, has the window destroyed.
