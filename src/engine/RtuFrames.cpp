@@ -4,6 +4,7 @@
 #include "common/Crc16.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ktrf {
 
@@ -147,9 +148,26 @@ std::int32_t FindNextMonitored(std::int32_t Start, const FlagArray& Flags) {
     if (Start > last) {
         return -1;
     }
-    for (std::int32_t i = std::max(Start, 0); i <= last; ++i) {
-        if (Flags[static_cast<std::size_t>(i)]) {
-            return i;
+    // The scan looks past the last flagged item on every request of a short list: eight flags
+    // at a time, it costs a few microseconds instead of a pass over 64 KiB one flag at a time.
+    auto i = static_cast<std::size_t>(std::max(Start, 0));
+    const std::size_t end = Flags.size();
+    while (i < end && i % sizeof(std::uint64_t) != 0) {
+        if (Flags[i]) {
+            return static_cast<std::int32_t>(i);
+        }
+        ++i;
+    }
+    for (; i + sizeof(std::uint64_t) <= end; i += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, &Flags[i], sizeof word);
+        if (word != 0) {
+            break;
+        }
+    }
+    for (; i < end; ++i) {
+        if (Flags[i]) {
+            return static_cast<std::int32_t>(i);
         }
     }
     return -1;

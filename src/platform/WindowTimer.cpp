@@ -44,6 +44,13 @@ void WindowTimer::rest() {
     }
 }
 
+void WindowTimer::wake() {
+    if (running_ && resting_) {
+        backend_->start(interval_);
+        resting_ = false;
+    }
+}
+
 void WindowTimer::fire() {
     if (inTick_ || !running_ || resting_) {
         return;

@@ -53,6 +53,8 @@ public:
     // The owner promises that every tick would do nothing until it enables the timer again
     // (or changes its interval): the timer stays enabled but sleeps until then.
     void rest();
+    // Ends a rest: the ticks resume, one interval from now. Does nothing otherwise.
+    void wake();
 
 private:
     void fire() override;
