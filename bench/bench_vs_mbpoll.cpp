@@ -13,7 +13,8 @@
 // at the cycle's period, so that mbpoll asks for the same registers and coils as often.
 //
 // Prints the processor time of each and their ratio, and each one's request spacing: the
-// mean period, and the deviation of each spacing from its own median. Skips with a message
+// mean period, and the deviation of each spacing from its own median (for several mbpoll,
+// each module's from its own). Skips with a message
 // (and success) when mbpoll is not installed.
 
 #include "BenchStats.h"
@@ -150,12 +151,15 @@ private:
                                    static_cast<size_t>(reply->size()));
                 }
                 if (moving_) {
+                    // Where ktrf-sim's modules keep their live values: the channels'
+                    // temperatures from register 2, the cold junction (10 on a V3238), and the
+                    // output and alarm coils.
                     ++moves;
-                    for (int k = 2; k < 95; ++k) {
-                        core_.setReg(k, static_cast<std::int16_t>(k * 3 + moves % 7));
+                    for (int k = 2; k <= 10; ++k) {
+                        core_.setReg(k, static_cast<std::int16_t>(200 + k + moves % 9));
                     }
-                    for (int k = 0; k < 16; ++k) {
-                        core_.setCoil(k, ((moves + k) & 4) != 0);
+                    for (int k = 0; k < 24; ++k) {
+                        core_.setCoil(k, ((moves + k) & 2) != 0);
                     }
                 }
             }
@@ -221,32 +225,44 @@ struct Spacing {
     double max = 0;
 };
 
-// Request spacing of one poller's module between two instants. Several modules polled in turn
-// (mbpoll for a panel) are taken as one stream.
-Spacing SpacingOf(std::vector<Clock::time_point> stamps, Clock::time_point from,
-                  Clock::time_point to) {
-    std::sort(stamps.begin(), stamps.end());
-    std::vector<Clock::time_point> in;
-    for (const auto t : stamps) {
-        if (t >= from && t < to) {
-            in.push_back(t);
-        }
-    }
+// Request spacing at the modules between two instants: each module's requests are spaced
+// against that module's own median spacing, and the deviations of all modules pooled (mbpoll
+// for a panel polls several modules, each at the panel's cycle).
+Spacing SpacingOf(const std::vector<std::vector<Clock::time_point>>& streams,
+                  Clock::time_point from, Clock::time_point to) {
     Spacing s;
-    s.requests = in.size();
-    if (in.size() < 3) {
+    std::vector<double> dev;
+    double periods = 0;
+    double medians = 0;
+    int counted = 0;
+    for (const auto& stamps : streams) {
+        std::vector<Clock::time_point> in;
+        for (const auto t : stamps) {
+            if (t >= from && t < to) {
+                in.push_back(t);
+            }
+        }
+        s.requests += in.size();
+        if (in.size() < 3) {
+            continue;
+        }
+        std::vector<double> gaps;
+        for (std::size_t i = 1; i < in.size(); ++i) {
+            gaps.push_back(Ms(in[i] - in[i - 1]));
+        }
+        const double median = Percentile(gaps, 0.5);
+        for (const double g : gaps) {
+            dev.push_back(std::abs(g - median));
+        }
+        periods += Ms(in.back() - in.front()) / static_cast<double>(gaps.size());
+        medians += median;
+        ++counted;
+    }
+    if (dev.empty()) {
         return s;
     }
-    std::vector<double> gaps;
-    for (std::size_t i = 1; i < in.size(); ++i) {
-        gaps.push_back(Ms(in[i] - in[i - 1]));
-    }
-    s.meanMs = Ms(in.back() - in.front()) / static_cast<double>(gaps.size());
-    s.medianMs = Percentile(gaps, 0.5);
-    std::vector<double> dev;
-    for (const double g : gaps) {
-        dev.push_back(std::abs(g - s.medianMs));
-    }
+    s.meanMs = periods / counted;
+    s.medianMs = medians / counted;
     s.p50 = Percentile(dev, 0.5);
     s.p99 = Percentile(dev, 0.99);
     s.max = *std::max_element(dev.begin(), dev.end());
@@ -445,12 +461,11 @@ int main(int argc, char** argv) {
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    std::vector<Clock::time_point> theirStamps;
+    std::vector<std::vector<Clock::time_point>> theirStamps;
     for (const auto& m : theirs) {
-        const auto r = m->Requests();
-        theirStamps.insert(theirStamps.end(), r.begin(), r.end());
+        theirStamps.push_back(m->Requests());
     }
-    const Spacing oursSpacing = SpacingOf(ours.Requests(), from, to);
+    const Spacing oursSpacing = SpacingOf({ours.Requests()}, from, to);
     const Spacing theirsSpacing = SpacingOf(theirStamps, from, to);
     const double wall = Ms(to - from) / 1000;
 
