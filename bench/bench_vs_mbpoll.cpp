@@ -251,6 +251,12 @@ Spacing SpacingOf(const std::vector<std::vector<Clock::time_point>>& streams,
             gaps.push_back(Ms(in[i] - in[i - 1]));
         }
         const double median = Percentile(gaps, 0.5);
+        if (qEnvironmentVariableIsSet("KTRF_BENCH_TRACE")) {
+            for (const double g : gaps) {
+                std::printf("%.3f ", g - median);
+            }
+            std::printf("\n");
+        }
         for (const double g : gaps) {
             dev.push_back(std::abs(g - median));
         }

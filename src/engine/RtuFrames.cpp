@@ -148,27 +148,14 @@ std::int32_t FindNextMonitored(std::int32_t Start, const FlagArray& Flags) {
     if (Start > last) {
         return -1;
     }
-    // The scan looks past the last flagged item on every request of a short list: eight flags
-    // at a time, it costs a few microseconds instead of a pass over 64 KiB one flag at a time.
-    auto i = static_cast<std::size_t>(std::max(Start, 0));
-    const std::size_t end = Flags.size();
-    while (i < end && i % sizeof(std::uint64_t) != 0) {
-        if (Flags[i]) {
-            return static_cast<std::int32_t>(i);
-        }
-        ++i;
-    }
-    for (; i + sizeof(std::uint64_t) <= end; i += sizeof(std::uint64_t)) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, &Flags[i], sizeof word);
-        if (word != 0) {
-            break;
-        }
-    }
-    for (; i < end; ++i) {
-        if (Flags[i]) {
-            return static_cast<std::int32_t>(i);
-        }
+    // The scan looks past the last flagged item on every request of a short list: a flag is a
+    // byte 0 or 1, so the library's vectorised byte search finds the next one in microseconds
+    // instead of a pass over 64 KiB one flag at a time.
+    const auto from = static_cast<std::size_t>(std::max(Start, 0));
+    static_assert(sizeof(bool) == 1);
+    const void* hit = std::memchr(Flags.data() + from, 1, Flags.size() - from);
+    if (hit != nullptr) {
+        return static_cast<std::int32_t>(static_cast<const bool*>(hit) - Flags.data());
     }
     return -1;
 }
