@@ -21,6 +21,7 @@
 #include "ModbusSlaveCore.h"
 #include "PtyModule.h"
 #include "common/SharedState.h"
+#include "engine/CommandTimer.h"
 #include "engine/TxComm.h"
 #include "panels/ModelCatalogue.h"
 #include "panels/OpenPanel.h"
@@ -382,6 +383,14 @@ int main(int argc, char** argv) {
         std::fill(MMonitor.begin(), MMonitor.end(), false);
         std::fill(DMonitor.begin(), DMonitor.begin() + 32, true);
         engine = std::make_unique<TxComm>();
+        if (qEnvironmentVariableIsSet("KTRF_BENCH_TRACE")) {
+            // The lateness of each admitted tick, in 100 ns counts, as the gate saw it.
+            auto handler = engine->MSCommZ.onComm;
+            engine->MSCommZ.onComm = [handler] {
+                std::printf("%d ", static_cast<int>(TickCorrection));
+                handler();
+            };
+        }
         QString settings = QStringLiteral("19200,n,8,1");
         QString interval = QString::number(kIntervalMs);
         QString address = QStringLiteral("1");

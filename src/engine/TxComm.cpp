@@ -194,9 +194,14 @@ void TxComm::Timer1_Timer() {
         Step();
     }
     // The step has moved the gate on: no tick before the next interval can be admitted, so
-    // the timer sleeps until then rather than waking a millisecond from now to learn it.
+    // the timer sleeps until then rather than waking a millisecond from now to learn it. A
+    // timer that woke exactly when each interval is due would make the gate's lateness
+    // correction swing for ever (a tick 1 ms late, the next 1 ms early, the next late again),
+    // so after a late tick it wakes half the lateness after the due time: the swing dies out
+    // within a few requests and the mean period stays the interval.
     if (!unloaded_ && CommRun) {
-        Timer1.idleUntil(CommandEarliestDue());
+        const std::uint64_t settle = TickCorrection > 0 ? std::uint64_t(TickCorrection) / 2 : 0;
+        Timer1.idleUntil(CommandEarliestDue() + settle);
     }
 }
 
