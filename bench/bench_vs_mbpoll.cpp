@@ -14,9 +14,9 @@
 //
 // Prints the processor time of each and their ratio, and each one's request spacing: the
 // mean period, and the deviation of each spacing from its own median (for several mbpoll,
-// each module's from its own). Skips with a message
-// (and success) when mbpoll is not installed. KTRF_BENCH_TRACE=1 also prints every spacing and,
-// for the engine, the lateness the command-interval gate saw at each admitted tick.
+// each module's from its own). Skips with a message (and success) when mbpoll is not
+// installed. KTRF_BENCH_TRACE=1 also prints every spacing and, for the engine, the lateness the
+// command-interval gate saw at each admitted tick.
 
 #include "BenchStats.h"
 #include "ModbusSlaveCore.h"
