@@ -69,6 +69,7 @@ private:
         int bytesToWrite() const override { return inner_->bytesToWrite(); }
         void clearInput() override { inner_->clearInput(); }
         void clearOutput() override { inner_->clearOutput(); }
+        void clearBoth() override { inner_->clearBoth(); }
 
     private:
         std::unique_ptr<SerialDevice> inner_;

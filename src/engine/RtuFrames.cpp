@@ -4,6 +4,7 @@
 #include "common/Crc16.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ktrf {
 
@@ -147,10 +148,14 @@ std::int32_t FindNextMonitored(std::int32_t Start, const FlagArray& Flags) {
     if (Start > last) {
         return -1;
     }
-    for (std::int32_t i = std::max(Start, 0); i <= last; ++i) {
-        if (Flags[static_cast<std::size_t>(i)]) {
-            return i;
-        }
+    // The scan looks past the last flagged item on every request of a short list: a flag is a
+    // byte 0 or 1, so the library's vectorised byte search finds the next one in microseconds
+    // instead of a pass over 64 KiB one flag at a time.
+    const auto from = static_cast<std::size_t>(std::max(Start, 0));
+    static_assert(sizeof(bool) == 1);
+    const void* hit = std::memchr(Flags.data() + from, 1, Flags.size() - from);
+    if (hit != nullptr) {
+        return static_cast<std::int32_t>(static_cast<const bool*>(hit) - Flags.data());
     }
     return -1;
 }

@@ -213,8 +213,7 @@ bool SerialLink::StartCommUnchecked(const QString& comName, const QString& comSe
 }
 
 void SerialLink::SendRequest(const QByteArray& frame) {
-    control_.setOutBufferCount(0);
-    control_.setInBufferCount(0);
+    control_.clearBuffers();
     try {
         control_.output(frame);
     } catch (const platform::SerialError&) {
@@ -225,8 +224,7 @@ void SerialLink::SendRequest(const QByteArray& frame) {
 
 QByteArray SerialLink::TakeBlock() {
     QByteArray block = control_.input();
-    control_.setOutBufferCount(0);
-    control_.setInBufferCount(0);
+    control_.clearBuffers();
     return block;
 }
 

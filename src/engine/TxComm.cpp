@@ -5,7 +5,6 @@
 #include "common/Steps.h"
 #include "common/StringHelpers.h"
 #include "engine/CommandTimer.h"
-#include "platform/PerfCounter.h"
 #include "platform/Services.h"
 
 #include <QStringList>
@@ -14,10 +13,6 @@
 namespace ktrf {
 
 namespace {
-
-// While the engine is stopped nothing can happen on a tick, so the timer may doze; a start
-// wakes it again at once.
-constexpr std::uint64_t kStoppedDoze = platform::PerfCounter::kFrequency / 20;
 
 int SelRow() {
     return SelModule >= 0 && SelModule < kModuleRows ? SelModule : -1;
@@ -92,6 +87,7 @@ TxComm::TxComm(QWidget* parent)
     MSCommZ.onComm = [this] { MSCommZ_OnComm(); };
     Timer1.setInterval(1);
     Timer1.setEnabled(true);
+    RestWhileStopped();
 }
 
 TxComm::~TxComm() {
@@ -118,7 +114,7 @@ bool TxComm::StartComm(QString& comName, QString& comSettings, QString& commandT
     }
     live_ = true;
     ForgetAnswered();
-    // Wake the timer from its doze so the first interval is measured from now.
+    // Wake the timer from its rest so the first interval is measured from now.
     Timer1.setEnabled(false);
     Timer1.setEnabled(true);
     return true;
@@ -131,6 +127,15 @@ void TxComm::StopComm() {
     // may be on another port or module.
     WriteReq = false;
     link_.StopComm();
+    RestWhileStopped();
+}
+
+void TxComm::RestWhileStopped() {
+    // While the engine is stopped every tick would do nothing: the timer sleeps until the next
+    // start enables it again, so an idle window costs no wake-ups.
+    if (!CommRun) {
+        Timer1.rest();
+    }
 }
 
 void TxComm::Unload() {
@@ -174,17 +179,29 @@ void TxComm::Timer1_Timer() {
         return;
     }
     if (!CommRun) {
-        Timer1.idleUntil(platform::services().counter->count() + kStoppedDoze);
+        RestWhileStopped();
         return;
     }
     if (!CommandTimeUp()) {
         Timer1.idleUntil(CommandEarliestDue());
         return;
     }
-    const Scope scope(*this, tickDepth_);
-    NoteDownloadWriteOutcome();
-    CommState = ExchangeValue(Exchange::Ready);
-    Step();
+    {
+        const Scope scope(*this, tickDepth_);
+        NoteDownloadWriteOutcome();
+        CommState = ExchangeValue(Exchange::Ready);
+        Step();
+    }
+    // The step has moved the gate on: no tick before the next interval can be admitted, so
+    // the timer sleeps until then rather than waking a millisecond from now to learn it. A
+    // timer that woke exactly when each interval is due would make the gate's lateness
+    // correction swing for ever (a tick 1 ms late, the next 1 ms early, the next late again),
+    // so after a late tick it wakes half the lateness after the due time: the swing dies out
+    // within a few requests and the mean period stays the interval.
+    if (!unloaded_ && CommRun) {
+        const std::uint64_t settle = TickCorrection > 0 ? std::uint64_t(TickCorrection) / 2 : 0;
+        Timer1.idleUntil(CommandEarliestDue() + settle);
+    }
 }
 
 void TxComm::NoteDownloadWriteOutcome() {

@@ -61,6 +61,7 @@ private:
     void ForgetAnswered();
     // At the tick after a download write: tells the panel when no reply accepted it.
     void NoteDownloadWriteOutcome();
+    void RestWhileStopped();
 
     // A handler scope: counts the handler's depth and, when the outermost handler of this
     // window returns after it was unloaded, has the window destroyed.

@@ -5,10 +5,21 @@
 
 #include <poll.h>
 #include <sys/file.h>
+#include <unistd.h>
 
 namespace ktrf::platform {
 
+namespace {
+
+constexpr qint64 kReadChunk = 4096;
+
+} // namespace
+
 QtSerialDevice::QtSerialDevice() {
+    // Qt reads as much as its buffer may take at each event and sets aside room for it first;
+    // unlimited, that is a fresh 32 KiB allocation (and its release to the system) per reply.
+    // Replies are at most a few hundred bytes, and what does not fit waits in the driver.
+    port_.setReadBufferSize(kReadChunk);
     QObject::connect(&port_, &QSerialPort::readyRead, [this] {
         if (onBytesArrived) {
             onBytesArrived();
@@ -104,11 +115,28 @@ void QtSerialDevice::setRts(bool on) {
 }
 
 void QtSerialDevice::write(const QByteArray& bytes) {
-    port_.write(bytes);
+    // A request is a few bytes that the driver takes at once: written straight to the device it
+    // costs one system call, where Qt's write queue would wait for the event loop to report the
+    // device writable first. Only what the driver does not take goes through the queue, behind
+    // which anything later must wait.
+    qsizetype done = 0;
+    if (port_.bytesToWrite() == 0) {
+        const ssize_t n = ::write(static_cast<int>(port_.handle()), bytes.constData(),
+                                  static_cast<size_t>(bytes.size()));
+        if (n > 0) {
+            done = n;
+        }
+        // A failed write is left to the queue, which reports the device's error as it does for
+        // any other write.
+    }
+    if (done < bytes.size()) {
+        port_.write(bytes.constData() + done, bytes.size() - done);
+    }
 }
 
 QByteArray QtSerialDevice::readAll() {
-    return port_.readAll();
+    // What Qt holds, in one piece: its own readAll would try for more in 16 KiB steps.
+    return port_.read(port_.bytesAvailable());
 }
 
 int QtSerialDevice::bytesAvailable() const {
@@ -121,11 +149,24 @@ int QtSerialDevice::bytesToWrite() const {
 
 void QtSerialDevice::clearInput() {
     (void)port_.clear(QSerialPort::Input);
-    (void)port_.readAll();
+    ResumeReading();
+}
+
+void QtSerialDevice::ResumeReading() {
+    // A read from Qt's empty buffer turns its reading from the device back on in case a full
+    // buffer had stopped it; it takes nothing from the device.
+    char none = 0;
+    (void)port_.read(&none, 1);
 }
 
 void QtSerialDevice::clearOutput() {
     (void)port_.clear(QSerialPort::Output);
+}
+
+void QtSerialDevice::clearBoth() {
+    // One flush of both queues of the driver instead of one each.
+    (void)port_.clear(QSerialPort::AllDirections);
+    ResumeReading();
 }
 
 std::unique_ptr<SerialDevice> QtSerialDeviceFactory::createDevice() {

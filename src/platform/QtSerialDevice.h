@@ -24,10 +24,12 @@ public:
     int bytesToWrite() const override;
     void clearInput() override;
     void clearOutput() override;
+    void clearBoth() override;
 
 private:
     // The device behind the open port has gone (unplugged, hung up).
     bool DeviceGone();
+    void ResumeReading();
 
     QSerialPort port_;
     bool pseudoTerminal_ = false;

@@ -14,6 +14,13 @@ namespace {
 
 constexpr std::uint64_t kLongestSleepMs = 60'000;
 
+timespec ToTimespec(std::uint64_t ns) {
+    timespec t{};
+    t.tv_sec = static_cast<time_t>(ns / 1'000'000'000U);
+    t.tv_nsec = static_cast<long>(ns % 1'000'000'000U);
+    return t;
+}
+
 } // namespace
 
 QtTimerBackend::QtTimerBackend(TimerSink& sink) : sink_(sink) {
@@ -22,7 +29,6 @@ QtTimerBackend::QtTimerBackend(TimerSink& sink) : sink_(sink) {
     wakeFd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (wakeFd_ >= 0) {
         wake_ = std::make_unique<QSocketNotifier>(wakeFd_, QSocketNotifier::Read);
-        wake_->setEnabled(false);
         QObject::connect(wake_.get(), &QSocketNotifier::activated, [this] { onWake(); });
     }
 }
@@ -34,53 +40,58 @@ QtTimerBackend::~QtTimerBackend() {
     }
 }
 
+bool QtTimerBackend::arm(std::uint64_t counts) {
+    const std::uint64_t frequency = services().counter->frequency();
+    const std::uint64_t ns =
+        counts / frequency * 1'000'000'000U + counts % frequency * 1'000'000'000U / frequency;
+    itimerspec at{};
+    // Zero would disarm the timer: a tick due now comes as soon as possible instead.
+    at.it_value = ToTimespec(std::max<std::uint64_t>(ns, 1));
+    at.it_interval = ToTimespec(static_cast<std::uint64_t>(interval_) * 1'000'000U);
+    return ::timerfd_settime(wakeFd_, 0, &at, nullptr) == 0;
+}
+
 void QtTimerBackend::start(int intervalMs) {
     interval_ = intervalMs;
-    disarmWake();
-    timer_.start(intervalMs);
+    running_ = intervalMs > 0;
+    deferred_ = false;
+    if (!wake_) {
+        timer_.start(intervalMs);
+        return;
+    }
+    const std::uint64_t perMs = services().counter->frequency() / 1000U;
+    if (!running_ || !arm(perMs * static_cast<std::uint64_t>(intervalMs))) {
+        stop();
+    }
 }
 
 void QtTimerBackend::stop() {
-    disarmWake();
-    timer_.stop();
-}
-
-void QtTimerBackend::disarmWake() {
+    running_ = false;
     deferred_ = false;
     if (wake_) {
-        wake_->setEnabled(false);
         const itimerspec off{};
         ::timerfd_settime(wakeFd_, 0, &off, nullptr);
+    } else {
+        timer_.stop();
     }
 }
 
 void QtTimerBackend::idleUntil(std::uint64_t counterValue) {
-    if (interval_ <= 0 || !timer_.isActive()) {
+    if (!running_) {
         return;
     }
     const std::uint64_t now = services().counter->count();
     if (counterValue <= now) {
         return;
     }
-    const std::uint64_t frequency = services().counter->frequency();
-    const std::uint64_t perMs = frequency / 1000U;
+    const std::uint64_t perMs = services().counter->frequency() / 1000U;
     const std::uint64_t counts = counterValue - now;
     if (counts <= perMs * static_cast<std::uint64_t>(interval_)) {
         return; // the next ordinary tick is soon enough
     }
     if (wake_) {
-        const std::uint64_t capped = std::min(counts, perMs * kLongestSleepMs);
-        const std::uint64_t ns =
-            capped / frequency * 1'000'000'000U + capped % frequency * 1'000'000'000U / frequency;
-        itimerspec at{};
-        at.it_value.tv_sec = static_cast<time_t>(ns / 1'000'000'000U);
-        at.it_value.tv_nsec = static_cast<long>(ns % 1'000'000'000U);
-        if (::timerfd_settime(wakeFd_, 0, &at, nullptr) == 0) {
-            timer_.stop();
-            deferred_ = true;
-            wake_->setEnabled(true);
-            return;
-        }
+        (void)arm(std::min(counts, perMs * kLongestSleepMs));
+        return;
     }
     // Whole milliseconds, never past the due time.
     deferred_ = true;
@@ -89,13 +100,23 @@ void QtTimerBackend::idleUntil(std::uint64_t counterValue) {
 
 void QtTimerBackend::onWake() {
     std::uint64_t expirations = 0;
-    (void)!::read(wakeFd_, &expirations, sizeof expirations);
-    wake_->setEnabled(false);
-    if (!deferred_) {
+    if (::read(wakeFd_, &expirations, sizeof expirations) != sizeof expirations || !running_) {
+        return; // disarmed or re-armed since the expiry was signalled
+    }
+    const std::uint64_t now = services().counter->count();
+    const std::uint64_t perMs = services().counter->frequency() / 1000U;
+    const std::uint64_t gap = perMs * static_cast<std::uint64_t>(interval_);
+    // What the wake-up latency varies by from one tick to the next is no reason to wait again.
+    const std::uint64_t slack = std::min(gap / 2, perMs);
+    if (lastFire_ != 0 && now - lastFire_ + slack < gap) {
+        // A timer keeps its phase: after a stall that ended just before a due time, the tick
+        // owed for the stall and the next one come a fraction of a millisecond apart. The
+        // second waits for the rest of its interval instead, so that two requests never go
+        // out back to back.
+        (void)arm(lastFire_ + gap - now);
         return;
     }
-    deferred_ = false;
-    timer_.start(interval_);
+    // Ticks missed while the loop was busy are coalesced into one, as the window system does.
     fire();
 }
 
@@ -104,10 +125,7 @@ void QtTimerBackend::onTimeout() {
     const std::uint64_t perMs = services().counter->frequency() / 1000U;
     const std::uint64_t gap = perMs * static_cast<std::uint64_t>(interval_);
     if (!deferred_ && lastFire_ != 0 && now - lastFire_ < gap) {
-        // Qt keeps a timer's phase: after a stall that ended just before a due time, the tick
-        // owed for the stall and the next one come a fraction of a millisecond apart. The
-        // second waits for the rest of its interval instead, so that two requests never go
-        // out back to back.
+        // As in onWake.
         const std::uint64_t rest = lastFire_ + gap - now;
         deferred_ = true;
         timer_.start(static_cast<int>((rest + perMs - 1) / perMs));

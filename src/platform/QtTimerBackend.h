@@ -9,11 +9,14 @@ class QSocketNotifier;
 
 namespace ktrf::platform {
 
-// Window timers on QTimer. A 1 ms timer that is told when its next useful tick is due sleeps
-// until then, so a paced engine does not wake the process a thousand times a second. The
-// sleep ends on a monotonic-clock timer with sub-millisecond resolution, so the first tick
-// after it comes right at the due time rather than somewhere in the following millisecond:
-// the command interval's lateness correction would otherwise let that random part add up.
+// Window timers on a monotonic-clock timer file watched by the Qt event loop. A 1 ms timer that
+// is told when its next useful tick is due sleeps until then, so a paced engine does not wake
+// the process a thousand times a second; the sleep ends with sub-millisecond resolution, so the
+// first tick after it comes right at the due time rather than somewhere in the following
+// millisecond (the command interval's lateness correction would otherwise let that random
+// part add up). Arming, sleeping and resting are one system call each: the watch on the timer
+// file stays on for the timer's whole life, since turning a watch on or off makes the event
+// loop wake itself to take the change in.
 class QtTimerBackend final : public TimerBackend {
 public:
     explicit QtTimerBackend(TimerSink& sink);
@@ -25,19 +28,22 @@ public:
     void idleUntil(std::uint64_t counterValue) override;
 
 private:
-    void onTimeout();
+    // The next tick `counts` from now, then one every interval.
+    bool arm(std::uint64_t counts);
     void onWake();
-    void disarmWake();
+    void onTimeout();
     void fire();
 
     TimerSink& sink_;
-    QTimer timer_;
     int interval_ = 0;
-    bool deferred_ = false;
+    bool running_ = false;
     // Counter value of the last tick handed on (0: none yet).
     std::uint64_t lastFire_ = 0;
     int wakeFd_ = -1;
     std::unique_ptr<QSocketNotifier> wake_;
+    // Used only where no timer file can be had.
+    QTimer timer_;
+    bool deferred_ = false;
 };
 
 class QtTimerFactory final : public TimerFactory {

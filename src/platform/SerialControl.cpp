@@ -115,6 +115,12 @@ void SerialControl::setOutBufferCount(int n) {
     }
 }
 
+void SerialControl::clearBuffers() {
+    if (device_->isOpen()) {
+        device_->clearBoth();
+    }
+}
+
 void SerialControl::output(const QByteArray& bytes) {
     if (!device_->isOpen()) {
         throw SerialError("Port is closed");

@@ -34,6 +34,11 @@ public:
     virtual int bytesToWrite() const = 0;
     virtual void clearInput() = 0;
     virtual void clearOutput() = 0;
+    // Both buffers emptied, the output first; a back end may do it in one step.
+    virtual void clearBoth() {
+        clearOutput();
+        clearInput();
+    }
     // Called (from the message loop) whenever bytes have arrived.
     std::function<void()> onBytesArrived;
 };
@@ -93,6 +98,8 @@ public:
     void setInBufferCount(int n);
     int outBufferCount() const;
     void setOutBufferCount(int n);
+    // OutBufferCount and then InBufferCount set to 0, in one step where the device allows.
+    void clearBuffers();
 
     void setRThreshold(int n) { rThreshold_ = n; }
     int rThreshold() const { return rThreshold_; }

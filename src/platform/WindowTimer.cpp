@@ -21,23 +21,38 @@ void WindowTimer::setEnabled(bool enabled) {
 
 void WindowTimer::apply() {
     const bool run = enabled_ && interval_ > 0;
-    if (run && (!running_ || runningInterval_ != interval_)) {
+    if (run && (!running_ || resting_ || runningInterval_ != interval_)) {
         backend_->start(interval_);
-    } else if (!run && running_) {
+    } else if (!run && running_ && !resting_) {
         backend_->stop();
     }
     running_ = run;
+    resting_ = false;
     runningInterval_ = interval_;
 }
 
 void WindowTimer::idleUntil(std::uint64_t counterValue) {
-    if (running_) {
+    if (running_ && !resting_) {
         backend_->idleUntil(counterValue);
     }
 }
 
+void WindowTimer::rest() {
+    if (running_ && !resting_) {
+        backend_->stop();
+        resting_ = true;
+    }
+}
+
+void WindowTimer::wake() {
+    if (running_ && resting_) {
+        backend_->start(interval_);
+        resting_ = false;
+    }
+}
+
 void WindowTimer::fire() {
-    if (inTick_ || !running_) {
+    if (inTick_ || !running_ || resting_) {
         return;
     }
     inTick_ = true;

@@ -46,8 +46,15 @@ public:
     void setEnabled(bool enabled);
     bool enabled() const { return enabled_; }
     bool inTick() const { return inTick_; }
+    // Enabled, with an interval, and not resting: the timer will wake the process.
+    bool active() const { return running_ && !resting_; }
 
     void idleUntil(std::uint64_t counterValue);
+    // The owner promises that every tick would do nothing until it enables the timer again
+    // (or changes its interval): the timer stays enabled but sleeps until then.
+    void rest();
+    // Ends a rest: the ticks resume, one interval from now. Does nothing otherwise.
+    void wake();
 
 private:
     void fire() override;
@@ -59,6 +66,7 @@ private:
     bool enabled_ = false;
     bool inTick_ = false;
     bool running_ = false;
+    bool resting_ = false;
     int runningInterval_ = 0;
 };
 

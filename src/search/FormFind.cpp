@@ -265,11 +265,18 @@ void FormFind::List1_DblClick() {
     if (row >= 0 && row < kModuleRows && !ModuleName[static_cast<std::size_t>(row)].isEmpty()) {
         SelModule = static_cast<std::int16_t>(row);
         LoadWait = 1;
+        Timer1.wake();
     }
 }
 
 void FormFind::Timer1_Timer() {
     ReapEngines();
+    // With no countdown running and no engine left to reap every tick would do nothing: the
+    // timer sleeps until a double-click or an ending search needs it again.
+    if (LoadWait != 1 && LoadWait != 2 && LoadWait != 3 && unloaded_.empty()) {
+        Timer1.rest();
+        return;
+    }
     if (LoadWait == 1 || LoadWait == 2) {
         ++LoadWait;
         return;
@@ -300,6 +307,7 @@ void FormFind::Timer1_Timer() {
 void FormFind::EngineUnloaded(FindTxComm* engine) {
     if (engine_.get() == engine) {
         unloaded_.push_back(std::move(engine_));
+        Timer1.wake();
     }
 }
 

@@ -832,6 +832,39 @@ INSTANTIATE_TEST_SUITE_P(Engine, Misbehaviour,
                                            FaultCase{"Echo", Fault::Echo, false}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// While no link runs the engine window wakes nobody: its timer stays enabled but rests, and a
+// start brings the ticks back at once.
+TEST_F(EngineTest, TheTimerRestsWhileNoLinkRuns) {
+    const auto eventsIn10s = [this] {
+        const auto before = sim.clock.eventsRun();
+        sim.clock.advanceMs(10'000);
+        return sim.clock.eventsRun() - before;
+    };
+    EXPECT_TRUE(engine->Timer1.enabled());
+    EXPECT_FALSE(engine->Timer1.active()) << "loaded, never started";
+    EXPECT_EQ(eventsIn10s(), 0U);
+
+    addModule(0x2202, 1, "19200,n,8,1");
+    openPanel("V3238T", "19200,n,8,1", 99, 79);
+    EXPECT_TRUE(engine->Timer1.active());
+    step(3);
+    EXPECT_EQ(sentCount(), 3U);
+
+    engine->StopComm();
+    EXPECT_FALSE(engine->Timer1.active());
+    EXPECT_EQ(eventsIn10s(), 0U);
+
+    // The ticks come back with the next start, the first request one interval later.
+    const std::size_t before = sentCount();
+    const double startMs = sim.clock.nowMs();
+    ASSERT_TRUE(start("19200,n,8,1"));
+    EXPECT_TRUE(engine->Timer1.active());
+    sim.clock.advanceMs(850);
+    const auto again = sent(before);
+    ASSERT_EQ(again.size(), 2U);
+    EXPECT_NEAR(again[0].atMs - startMs, 401.0, 1.0);
+}
+
 TEST_F(EngineTest, UnknownCodeIsLeftAlone) {
     addModule(0x2202, 1, "19200,n,8,1");
     openPanel("V3238T", "19200,n,8,1", 99, 79);

@@ -171,6 +171,25 @@ TEST_F(MonitorLink, SevenDataBitsWithParityGoOnTheLine) {
     EXPECT_EQ(sim.line.sent()[0].settings.toString(), QStringLiteral("19200,o,7,1"));
 }
 
+// An idle monitor window wakes nobody, before the first start and after a stop.
+TEST_F(MonitorLink, NoTimerRunsWhileTheLinkIsStopped) {
+    const auto eventsIn10s = [this] {
+        const auto before = sim.clock.eventsRun();
+        sim.clock.advanceMs(10'000);
+        return sim.clock.eventsRun() - before;
+    };
+    EXPECT_EQ(eventsIn10s(), 0U);
+    add(form->List1, {"D2"});
+    chooseModuleSettings();
+    form->Command1_Click(0);
+    ASSERT_TRUE(CommRun);
+    sim.clock.advanceMs(1000);
+    EXPECT_FALSE(sent().empty());
+    form->Command1_Click(1);
+    sim.clock.advanceMs(100); // the last reply comes in
+    EXPECT_EQ(eventsIn10s(), 0U);
+}
+
 TEST_F(MonitorLink, WithBothListsEmptyNothingIsSent) {
     DMonitor[3] = MMonitor[4] = true; // a panel's flags from before
     chooseModuleSettings();

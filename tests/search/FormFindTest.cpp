@@ -182,6 +182,30 @@ TEST_F(SearchWindow, ASecondDoubleClickRestartsTheCountdownForItsRow) {
     EXPECT_EQ(DRegEnd, 99) << "the range of the second row's model";
 }
 
+// The search window with no search running wakes nobody, before a search and after one.
+TEST_F(SearchWindow, NoTimerRunsWhileNoSearchRuns) {
+    const auto eventsIn10s = [this] {
+        const auto before = sim.clock.eventsRun();
+        sim.clock.advanceMs(10'000);
+        return sim.clock.eventsRun() - before;
+    };
+    SimModule a(sim.line, 0x1001, 3, Line("19200,n,8,1"));
+    sim.clock.advanceMs(1000); // the window's first tick finds nothing to count down
+    EXPECT_EQ(eventsIn10s(), 0U);
+    SearchUntilListed(1);
+    form->CommandStopFind_Click();
+    sim.clock.advanceMs(kTick);
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(form->Engine(), nullptr);
+    sim.clock.advanceMs(1000); // the ended engine is reaped
+    EXPECT_EQ(eventsIn10s(), 0U);
+    // A double-click brings the countdown back, and the panel opens after it.
+    InstallPanelProbe();
+    DoubleClickRow(0);
+    sim.clock.advanceMs(300);
+    EXPECT_EQ(probe.calls, 1);
+}
+
 TEST_F(SearchWindow, ADoubleClickOnNoModuleStopsTheSearchAndOpensNothing) {
     SimModule a(sim.line, 0x1001, 3, Line("19200,n,8,1"));
     InstallPanelProbe();
