@@ -221,6 +221,62 @@ TEST_F(MonitorLink, F7StagesOneCoilFrameThatGoesOutOnce) {
     EXPECT_FALSE(module->core.coil(7));
 }
 
+// By mouse and keyboard: a list keeps a current row that is not chosen (Tab into it, a click
+// on its empty area); F7 writes no coil then, only the one the user picked.
+TEST_F(MonitorLink, F7WritesOnlyTheCoilTheUserChose) {
+    add(form->List1, {"D0"});
+    QStringList coils;
+    for (int k = 0; k < 10; ++k) {
+        coils << QStringLiteral("M%1").arg(k);
+    }
+    add(form->List2, coils);
+    chooseModuleSettings();
+    form->Command1_Click(0);
+    ASSERT_TRUE(CommRun);
+    showActive();
+    sim.clock.advanceMs(250);
+    const std::size_t before = sim.line.sent().size();
+
+    clickRow(form->List1, 0);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->List2);
+    ASSERT_TRUE(form->List2->selectedItems().isEmpty());
+    press(Qt::Key_F7);
+    EXPECT_FALSE(WriteReq);
+
+    clickRow(form->List2, 3);
+    ASSERT_EQ(form->List2->selectedItems().size(), 1);
+    clickEmptyArea(form->List2);
+    ASSERT_TRUE(form->List2->selectedItems().isEmpty());
+    press(Qt::Key_F7);
+    EXPECT_FALSE(WriteReq);
+
+    sim.clock.advanceMs(1000);
+    for (const QByteArray& f : sent(before)) {
+        EXPECT_NE(function(f), 5) << f.toHex(' ').toStdString();
+    }
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_FALSE(module->core.coil(k)) << k;
+    }
+
+    // Chosen with a click, the coil is written.
+    clickRow(form->List2, 3);
+    press(Qt::Key_F7);
+    const std::size_t chosen = sim.line.sent().size();
+    sim.clock.advanceMs(1000);
+    std::vector<QByteArray> writes;
+    for (const QByteArray& f : sent(chosen)) {
+        if (function(f) == 5) {
+            writes.push_back(f);
+        }
+    }
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].left(6).toHex(' '), QByteArray("01 05 00 03 ff 00"));
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_EQ(module->core.coil(k), k == 3) << k;
+    }
+}
+
 TEST_F(MonitorLink, StopDropsAStagedFrameThatHasNotGoneOut) {
     add(form->List2, {"M7"});
     form->List2->setCurrentRow(0);
