@@ -509,7 +509,12 @@ void Form1::Command1_Click(int Index) {
         return;
     }
     running_ = true;
+    // The list is read again, but the port the user chose stays chosen while it is listed: a
+    // later start must not go to whatever port happens to come first.
     ListComPorts(Combo1);
+    if (const int chosen = Combo1->findText(comName); chosen >= 0) {
+        Combo1->setCurrentIndex(chosen);
+    }
     Command1[0]->setEnabled(false);
     Command1[1]->setEnabled(true);
     SetLinkControlsEnabled(false);

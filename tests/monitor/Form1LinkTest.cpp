@@ -134,6 +134,31 @@ TEST_F(MonitorLink, RescanShowsTheNewPortListAndWithoutPortsAStartFails) {
     EXPECT_EQ(sim.boxes.shown.size(), 1u);
 }
 
+TEST_F(MonitorLink, ASecondStartGoesToThePortTheUserChose) {
+    sim.ports.deviceNames.prepend(QStringLiteral("Communications Port (COM3) extra"));
+    form->Command6_Click();
+    const QString chosen = QStringLiteral("Simulated RS-485 adapter (COM1)");
+    form->Combo1->setCurrentIndex(form->Combo1->findText(chosen));
+    ASSERT_EQ(form->Combo1->currentIndex(), 1);
+    chooseModuleSettings();
+    form->Command1_Click(0);
+    ASSERT_TRUE(CommRun);
+    EXPECT_EQ(form->Combo1->count(), 2); // read again
+    EXPECT_EQ(form->Combo1->currentText(), chosen);
+    form->Command1_Click(1);
+    form->Command1_Click(0);
+    ASSERT_TRUE(CommRun);
+    EXPECT_EQ(sim.line.openCount(1), 1);
+    EXPECT_EQ(sim.line.openCount(3), 0);
+    form->Command1_Click(1);
+
+    // A port that has gone from the list gives way to the first one.
+    sim.ports.deviceNames.removeLast();
+    form->Command1_Click(0);
+    ASSERT_TRUE(CommRun);
+    EXPECT_EQ(form->Combo1->currentText(), QStringLiteral("Communications Port (COM3)"));
+}
+
 TEST_F(MonitorLink, PollsEveryListedRegisterAndCoilIntoTheImages) {
     add(form->List1, {"D2", "D3", "D4", "D5", "D90", "D3"});
     add(form->List2, {"M70", "M3"});
