@@ -267,6 +267,20 @@ TEST_F(MonitorLists, ListFileFailuresSayWhatWentWrong) {
     form->Save_Click();
     ASSERT_EQ(sim.boxes.shown.size(), 3u);
     EXPECT_EQ(sim.boxes.shown[2].text, QStringLiteral("保存失败！    "));
+
+    // A file with an item that names no register is refused whole: the lists stay.
+    QFile bad(dir + QStringLiteral("/bad.dms"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("[dms]\r\n[Version]:1.0.0\r\n[DReg]:D1\r\n[DReg]:D");
+    bad.write(QByteArray(1 << 20, '7'));
+    bad.write("\r\n[MReg]:M1\r\n[End]\r\n");
+    bad.close();
+    sim.fileDialogs.answers = {bad.fileName()};
+    form->Load_Click();
+    ASSERT_EQ(sim.boxes.shown.size(), 4u);
+    EXPECT_EQ(sim.boxes.shown[3].text, QStringLiteral("打开文件失败！    "));
+    EXPECT_EQ(Items(form->List1), QStringList{"D9"});
+    EXPECT_EQ(Items(form->List2), QStringList{"M3"});
 }
 
 TEST_F(MonitorLists, ASecondFileCommandWhileTheDialogIsOpenDoesNothing) {
