@@ -101,6 +101,30 @@ TEST_F(MonitorLink, APortHeldByAnotherProgramFailsTheStartWithAMessage) {
     EXPECT_FALSE(form->Command1[1]->isEnabled());
 }
 
+// A port whose device cannot take 7 data bits is free: the message names the settings, and
+// the same port starts at 8.
+TEST_F(MonitorLink, SettingsThePortCannotTakeAreNotReportedAsABusyPort) {
+    sim.line.setRefusedSettings(1, [](const platform::LineSettings& s) { return s.dataBits == 7; });
+    chooseModuleSettings();
+    form->Combo3->setEditText(QStringLiteral("7"));
+    form->Command1_Click(0);
+    EXPECT_FALSE(CommRun);
+    ASSERT_EQ(sim.boxes.shown.size(), 1u);
+    EXPECT_EQ(sim.boxes.shown[0].text, QStringLiteral("  波特率或通信数据格式设置错误！         "));
+    EXPECT_TRUE(form->Command1[0]->isEnabled());
+
+    sim.line.setHeldElsewhere(1, true); // truly in use: as before
+    form->Command1_Click(0);
+    ASSERT_EQ(sim.boxes.shown.size(), 2u);
+    EXPECT_EQ(sim.boxes.shown[1].text, QStringLiteral("  串口被占用！         "));
+
+    sim.line.setHeldElsewhere(1, false);
+    form->Combo3->setEditText(QStringLiteral("8"));
+    form->Command1_Click(0);
+    EXPECT_TRUE(CommRun);
+    EXPECT_EQ(sim.boxes.shown.size(), 2u);
+}
+
 TEST_F(MonitorLink, ClicksWhileTheStartMessageIsOpenStartNothingMore) {
     chooseModuleSettings();
     form->Text2->setText(QStringLiteral("0")); // out of range: StartComm's message
