@@ -50,7 +50,7 @@ private:
                 }
             };
         }
-        bool open(int port, const ktrf::platform::LineSettings& s) override {
+        OpenResult open(int port, const ktrf::platform::LineSettings& s) override {
             return inner_->open(port, s);
         }
         void close() override { inner_->close(); }

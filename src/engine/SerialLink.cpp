@@ -88,13 +88,17 @@ bool SerialLink::StartComm(QString& comName, QString& comSettings, QString& comm
         return fail(4);
     }
 
-    // Opened and closed once: a port held elsewhere fails here, before anything is set up.
-    if (!Attempt([this] {
-            control_.setPortOpen(true);
-            platform::DoEvents();
-            control_.setPortOpen(false);
-            platform::DoEvents();
-        })) {
+    // Opened and closed once: a port held elsewhere fails here, before anything is set up. A
+    // free port whose device cannot take the settings is not in use: that is the settings'
+    // message.
+    try {
+        control_.setPortOpen(true);
+        platform::DoEvents();
+        control_.setPortOpen(false);
+        platform::DoEvents();
+    } catch (const platform::SerialSettingsError&) {
+        return fail(4);
+    } catch (const std::exception&) {
         return fail(5);
     }
 

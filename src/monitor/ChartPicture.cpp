@@ -32,7 +32,10 @@ ChartPicture::ChartPicture(QWidget* parent)
 }
 
 QPointF ChartPicture::ToPixels(const QPointF& twips) const {
-    return {twips.x() * image_.width() / kWidthTwips, twips.y() * image_.height() / kHeightTwips};
+    // Down the chart, the bottom edge (H) is the last row of pixels, as the top edge is the
+    // first: a value on the lower end of the scale is drawn on the picture, not a row below.
+    return {twips.x() * image_.width() / kWidthTwips,
+            twips.y() * (image_.height() - 1) / kHeightTwips};
 }
 
 void ChartPicture::Cls() {
@@ -83,7 +86,7 @@ void ChartPicture::mouseMoveEvent(QMouseEvent* event) {
     const QPointF p = event->position();
     // Back to twips, whole ones: the readout names the sample under the pointer.
     const double x = std::round(p.x() * kWidthTwips / image_.width());
-    const double y = std::round(p.y() * kHeightTwips / image_.height());
+    const double y = std::round(p.y() * kHeightTwips / (image_.height() - 1));
     int shift = 0;
     if (event->modifiers() & Qt::ShiftModifier) {
         shift |= 1;

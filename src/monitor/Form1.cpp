@@ -509,7 +509,12 @@ void Form1::Command1_Click(int Index) {
         return;
     }
     running_ = true;
+    // The list is read again, but the port the user chose stays chosen while it is listed: a
+    // later start must not go to whatever port happens to come first.
     ListComPorts(Combo1);
+    if (const int chosen = Combo1->findText(comName); chosen >= 0) {
+        Combo1->setCurrentIndex(chosen);
+    }
     Command1[0]->setEnabled(false);
     Command1[1]->setEnabled(true);
     SetLinkControlsEnabled(false);
@@ -574,14 +579,14 @@ void Form1::ShowDeleteDialog() {
 }
 
 void Form1::List1_KeyDown(int KeyCode, int /*Shift*/) {
-    if (KeyCode == kKeyDelete && List1->currentRow() >= 0 && !form2_ && !form4_) {
+    if (KeyCode == kKeyDelete && ChosenRow(List1) >= 0 && !form2_ && !form4_) {
         DeleteMode = 0;
         ShowDeleteDialog();
     }
 }
 
 void Form1::List2_KeyDown(int KeyCode, int /*Shift*/) {
-    if (KeyCode == kKeyDelete && List2->currentRow() >= 0 && !form2_ && !form4_) {
+    if (KeyCode == kKeyDelete && ChosenRow(List2) >= 0 && !form2_ && !form4_) {
         DeleteMode = 1;
         ShowDeleteDialog();
     } else if (KeyCode == kKeyF7) {
@@ -590,10 +595,11 @@ void Form1::List2_KeyDown(int KeyCode, int /*Shift*/) {
 }
 
 void Form1::ToggleChosenCoil() {
-    if (!CommRun || WriteReq || List2->currentRow() < 0) {
+    const int row = ChosenRow(List2);
+    if (!CommRun || WriteReq || row < 0) {
         return;
     }
-    const QString item = List2->currentItem()->text();
+    const QString item = List2->item(row)->text();
     const auto n = ItemNumber(item, u'M');
     if (!n) {
         platform::ShowMessage(QStringLiteral("  无效的监控项: ") + item +

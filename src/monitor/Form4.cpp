@@ -5,6 +5,7 @@
 #include "monitor/MonitorItems.h"
 
 #include <QCloseEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -14,8 +15,8 @@ namespace ktrf {
 namespace {
 
 QString ChosenItem(const QListWidget* list) {
-    const QListWidgetItem* item = list->currentItem();
-    return item ? ItemShownText(item->text()) : QString();
+    const int row = ChosenRow(list);
+    return row >= 0 ? ItemShownText(list->item(row)->text()) : QString();
 }
 
 } // namespace
@@ -76,10 +77,13 @@ void Form4::Command1_Click() {
     case 0:
     case 1: {
         QListWidget* list = DeleteMode == 0 ? owner_.List1 : owner_.List2;
-        const int row = list->currentRow();
+        const int row = ChosenRow(list);
         if (row >= 0) {
             delete list->takeItem(row);
         }
+        // The list makes the neighbour current and chosen in the removed item's place; a
+        // second Delete or F7 would then act on an item the user never picked.
+        list->selectionModel()->clear();
         break;
     }
     case 2:

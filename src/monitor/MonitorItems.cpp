@@ -60,6 +60,11 @@ QStringList ListItems(const QListWidget* list) {
     return out;
 }
 
+int ChosenRow(const QListWidget* list) {
+    const QList<QListWidgetItem*> chosen = list->selectedItems();
+    return chosen.isEmpty() ? -1 : list->row(chosen.front());
+}
+
 void SetMonitorFlags(const QListWidget* LstD, const QListWidget* LstM) {
     SetMonitorFlags(ListItems(LstD), ListItems(LstM));
 }

@@ -33,6 +33,11 @@ void SetMonitorFlags(const QListWidget* LstD, const QListWidget* LstM);
 // The items of a list box, in list order.
 QStringList ListItems(const QListWidget* list);
 
+// The row of the item the user has chosen, -1 when none is. Chosen means selected: a list
+// keeps a current row without a selection (Tab into the list, a click on its empty area), and
+// the keys that act on an item must not act on one the user does not see chosen.
+int ChosenRow(const QListWidget* list);
+
 // Write single coil (function 0x05): switches `coil` on when `on`, off otherwise.
 std::array<std::uint8_t, 8> CoilToggleFrame(std::uint8_t address, std::uint16_t coil, bool on);
 

@@ -6,40 +6,68 @@
 #include "platform/FileWrite.h"
 #include "platform/Services.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QListWidget>
 
 namespace ktrf {
 
-MonitorListRead ReadMonitorList(QByteArrayView bytes) {
+namespace {
+
+// A line holding a valid item is its key, the separator and at most six characters; blanks
+// may stand round the item, but not this many. A longer item line is refused once this much
+// of it has been read, however long it is.
+constexpr qsizetype kListLineLimit = 4096;
+
+} // namespace
+
+MonitorListRead ReadMonitorList(QIODevice& device) {
     MonitorListRead out;
-    LineCursor lines(bytes);
-    QByteArrayView line;
-    if (!lines.next(line) || !lines.next(line)) {
+    DeviceLineReader lines(device, kListLineLimit, kMonitorFileReadLimit);
+    QByteArray line;
+    bool cut = false;
+    if (!lines.next(line, cut) || !lines.next(line, cut)) {
         return out;
     }
     out.started = true;
-    while (line != QByteArrayView("[End]")) {
+    while (cut || line != QByteArrayView("[End]")) {
         const qsizetype p = line.indexOf(']') + 1; // 1-based, 0 when there is none
         // The "]" and one character after it must be there to take a value from.
-        if (p + 1 > line.size()) {
+        if (!cut && p + 1 > line.size()) {
             return out;
         }
-        const QByteArrayView key = line.first(p);
-        QStringList* list = key == QByteArrayView("[DReg]")   ? &out.dItems
+        const QByteArrayView key = QByteArrayView(line).first(p);
+        const bool d = key == QByteArrayView("[DReg]");
+        QStringList* list = d                                 ? &out.dItems
                             : key == QByteArrayView("[MReg]") ? &out.mItems
                                                               : nullptr;
         if (list) {
             if (list->size() >= kMaxListItems) {
                 return out;
             }
-            *list << QString::fromLatin1(TrimmedBlanks(line.sliced(p + 1)));
+            // Anything but a register or coil of this list is refused with the whole file:
+            // no list ever holds an item that names nothing.
+            const QString item =
+                cut ? QString()
+                    : QString::fromLatin1(TrimmedBlanks(QByteArrayView(line).sliced(p + 1)));
+            if (!ItemNumber(item, d ? u'D' : u'M')) {
+                return {};
+            }
+            *list << item;
         }
-        if (!lines.next(line)) {
+        if (!lines.next(line, cut)) {
             return out;
         }
     }
     out.ok = true;
     return out;
+}
+
+MonitorListRead ReadMonitorList(QByteArrayView bytes) {
+    QBuffer buffer;
+    buffer.setData(QByteArray::fromRawData(bytes.data(), bytes.size()));
+    buffer.open(QIODevice::ReadOnly);
+    return ReadMonitorList(buffer);
 }
 
 QByteArray MonitorListText(const QStringList& dItems, const QStringList& mItems) {
@@ -69,12 +97,12 @@ bool SaveMonitorList(const QListWidget* DList, const QListWidget* MList, const Q
 }
 
 bool LoadMonitorList(QListWidget* DList, QListWidget* MList, const QString& FileName) {
-    const auto bytes = ReadFileStart(FileName);
     // The lists change in one step, with no message loop between lines: nothing else can act
     // on them half-filled.
     MonitorListRead read;
-    if (bytes) {
-        read = ReadMonitorList(*bytes);
+    QFile file(FileName);
+    if (file.open(QIODevice::ReadOnly)) {
+        read = ReadMonitorList(file);
     }
     if (read.started) {
         DList->clear();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
 class QListWidget;
 
 namespace ktrf {
@@ -24,7 +25,10 @@ struct MonitorListRead {
 
 // Reads the lines after the first up to "[End]". It fails on fewer than two lines, a file
 // that ends before "[End]", a line too short for its key and separator, and a list that would
-// grow beyond kMaxListItems. Items are taken without any test.
+// grow beyond kMaxListItems. An item that is not a register (in a "[DReg]" line) or a coil
+// (in a "[MReg]" line) as ItemNumber takes it refuses the whole file: nothing is started and
+// no item is returned. A huge file or line is not read whole.
+MonitorListRead ReadMonitorList(QIODevice& device);
 MonitorListRead ReadMonitorList(QByteArrayView bytes);
 
 QByteArray MonitorListText(const QStringList& dItems, const QStringList& mItems);
@@ -35,7 +39,8 @@ inline const QString kMonitorListFilter = QStringLiteral("监控配置文件(*.d
 bool SaveMonitorList(const QListWidget* DList, const QListWidget* MList, const QString& FileName);
 
 // Replaces the two lists by the items of FileName. On failure the items read before the error
-// stay in the lists, "打开文件失败！    " is shown and the result is false.
+// stay in the lists (none for a refused file), "打开文件失败！    " is shown and the result is
+// false.
 bool LoadMonitorList(QListWidget* DList, QListWidget* MList, const QString& FileName);
 
 } // namespace ktrf

@@ -1,5 +1,6 @@
 #include "monitor/TextLines.h"
 
+#include <QIODevice>
 #include <algorithm>
 
 namespace ktrf {
@@ -26,6 +27,96 @@ bool LineCursor::next(QByteArrayView& line) {
     }
     rest_ = rest_.sliced(i + skip);
     return true;
+}
+
+namespace {
+
+constexpr qint64 kReadPiece = 64 * 1024;
+
+bool IsLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
+
+} // namespace
+
+bool DeviceLineReader::fill() {
+    if (failed_ || readSoFar_ >= readLimit_) {
+        return false;
+    }
+    // A file says how much is left: a small one takes no more than it holds.
+    const qint64 left = device_.isSequential() ? kReadPiece : device_.bytesAvailable();
+    buffer_.resize(std::min({kReadPiece, readLimit_ - readSoFar_, left}));
+    pos_ = 0;
+    if (buffer_.isEmpty()) {
+        return false;
+    }
+    const qint64 got = device_.read(buffer_.data(), buffer_.size());
+    if (got < 0) {
+        failed_ = true;
+    }
+    buffer_.resize(std::max<qint64>(got, 0));
+    readSoFar_ += buffer_.size();
+    return !buffer_.isEmpty();
+}
+
+void DeviceLineReader::passLineEnd() {
+    const char end = buffer_[pos_++];
+    if (end == '\r' && (pos_ < buffer_.size() || fill()) && buffer_[pos_] == '\n') {
+        ++pos_;
+    }
+}
+
+bool DeviceLineReader::passRestOfLine() {
+    for (;;) {
+        if (pos_ == buffer_.size() && !fill()) {
+            return false;
+        }
+        const char* data = buffer_.constData();
+        while (pos_ < buffer_.size() && !IsLineEnd(data[pos_])) {
+            ++pos_;
+        }
+        if (pos_ < buffer_.size()) {
+            passLineEnd();
+            return true;
+        }
+    }
+}
+
+bool DeviceLineReader::next(QByteArray& line, bool& cut) {
+    line.clear();
+    cut = false;
+    if (inCutLine_) {
+        inCutLine_ = false;
+        if (!passRestOfLine()) {
+            return false;
+        }
+    }
+    bool any = false;
+    for (;;) {
+        if (pos_ == buffer_.size() && !fill()) {
+            return any; // a last line without a line end counts
+        }
+        any = true;
+        const char* data = buffer_.constData();
+        qsizetype end = pos_;
+        while (end < buffer_.size() && !IsLineEnd(data[end])) {
+            ++end;
+        }
+        const qsizetype room = lineLimit_ - line.size();
+        if (end - pos_ > room) {
+            line.append(data + pos_, room);
+            pos_ += room;
+            cut = true;
+            inCutLine_ = true;
+            return true;
+        }
+        line.append(data + pos_, end - pos_);
+        pos_ = end;
+        if (pos_ < buffer_.size()) {
+            passLineEnd();
+            return true;
+        }
+    }
 }
 
 QByteArrayView TrimmedBlanks(QByteArrayView text) {

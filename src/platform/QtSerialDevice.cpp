@@ -73,27 +73,27 @@ bool QtSerialDevice::applySettings(const LineSettings& s) {
     return ok;
 }
 
-bool QtSerialDevice::open(int port, const LineSettings& settings) {
+SerialDevice::OpenResult QtSerialDevice::open(int port, const LineSettings& settings) {
     const QString path = services().ports->devicePath(port);
     if (path.isEmpty()) {
-        return false;
+        return OpenResult::Unavailable;
     }
     port_.setPortName(path);
     pseudoTerminal_ = path.startsWith(QLatin1String("/dev/pts/"));
     if (!port_.open(QIODevice::ReadWrite)) {
-        return false;
+        return OpenResult::Unavailable;
     }
     // Qt's lock file keeps out programs that use lock files; serial tools that take an
     // exclusive flock instead (and root, which Qt's check lets through) are kept out here.
     if (::flock(static_cast<int>(port_.handle()), LOCK_EX | LOCK_NB) != 0) {
         port_.close();
-        return false;
+        return OpenResult::Unavailable;
     }
     if (!applySettings(settings)) {
         port_.close();
-        return false;
+        return OpenResult::SettingsRefused;
     }
-    return true;
+    return OpenResult::Opened;
 }
 
 void QtSerialDevice::close() {

@@ -12,7 +12,7 @@ namespace ktrf::platform {
 class QtSerialDevice final : public SerialDevice {
 public:
     QtSerialDevice();
-    bool open(int port, const LineSettings& settings) override;
+    OpenResult open(int port, const LineSettings& settings) override;
     void close() override;
     bool isOpen() const override;
     bool applySettings(const LineSettings& settings) override;

@@ -48,7 +48,12 @@ void SerialControl::setPortOpen(bool open) {
         device_->close();
         return;
     }
-    if (!device_->open(port_, settings_)) {
+    switch (device_->open(port_, settings_)) {
+    case SerialDevice::OpenResult::Opened:
+        break;
+    case SerialDevice::OpenResult::SettingsRefused:
+        throw SerialSettingsError("Settings not supported by the device");
+    case SerialDevice::OpenResult::Unavailable:
         throw SerialError("Port not available");
     }
     device_->setDtr(dtr_);

@@ -16,13 +16,24 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The port is free, but its device cannot take the line settings (a pseudo-terminal takes no
+// 7 data bits): an open that fails for this is no sign that the port is in use.
+class SerialSettingsError : public SerialError {
+public:
+    using SerialError::SerialError;
+};
+
 // The device under a serial control: a port of the machine or of the simulated line.
 class SerialDevice {
 public:
     virtual ~SerialDevice() = default;
-    // Opens the device behind COM number `port` at `settings`; false when it is missing or
-    // held by another program.
-    virtual bool open(int port, const LineSettings& settings) = 0;
+    enum class OpenResult {
+        Opened,
+        Unavailable,     // missing, or held by another program
+        SettingsRefused, // free, but the device cannot take `settings`; it is left closed
+    };
+    // Opens the device behind COM number `port` at `settings`.
+    virtual OpenResult open(int port, const LineSettings& settings) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     virtual bool applySettings(const LineSettings& settings) = 0;
@@ -69,7 +80,8 @@ public:
     // Raises SerialError for a malformed or unsupported string.
     void setSettings(const QString& settings);
     QString settings() const { return settingsText_; }
-    // Raises SerialError when the port cannot be opened (missing, or held elsewhere).
+    // Raises SerialError when the port cannot be opened (missing, or held elsewhere), and
+    // SerialSettingsError when its device cannot take the settings.
     void setPortOpen(bool open);
     bool portOpen() const;
 

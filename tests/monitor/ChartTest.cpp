@@ -112,6 +112,28 @@ TEST_F(MonitorChart, HistoryPlotsTheLogAndTheCursorReadsItBack) {
     EXPECT_EQ(form->PictureZ->Drawing(), before) << "the cursor is drawn over the stored image";
 }
 
+// The scale runs from -600 on the bottom edge to 2400 on the top edge: both edges are drawn
+// on the picture, each in its pen's colour.
+TEST_F(MonitorChart, ValuesOnTheEdgesOfTheScaleAreDrawnOnThePicture) {
+    QByteArray text = "[project]:x\r\n[version]:y\r\n[Number]:100\r\n[T-T]:1000\r\n";
+    for (int i = 0; i < 100; ++i) {
+        text += "-600\r\n2400\r\n0\r\n0\r\n0\r\n";
+    }
+    history(writeFile("edges.dat", text));
+    ASSERT_EQ(SampleCount, 100);
+    const QImage& img = form->PictureZ->Drawing();
+    const auto rowHas = [&img](int y, const QColor& color) {
+        for (int x = 0; x < 6; ++x) {
+            if (QColor(img.pixel(x, y)) == color) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(rowHas(img.height() - 1, PaletteColor(PenColor[0]))) << "-600, the bottom edge";
+    EXPECT_TRUE(rowHas(0, PaletteColor(PenColor[1]))) << "2400, the top edge";
+}
+
 TEST_F(MonitorChart, MouseMovesOverTheChartReachTheReadoutInChartUnits) {
     history(writeLog(400, 1000));
     // Pixel 20 is twip 300 on a chart 12855 twips across.

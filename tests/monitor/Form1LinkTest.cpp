@@ -101,6 +101,30 @@ TEST_F(MonitorLink, APortHeldByAnotherProgramFailsTheStartWithAMessage) {
     EXPECT_FALSE(form->Command1[1]->isEnabled());
 }
 
+// A port whose device cannot take 7 data bits is free: the message names the settings, and
+// the same port starts at 8.
+TEST_F(MonitorLink, SettingsThePortCannotTakeAreNotReportedAsABusyPort) {
+    sim.line.setRefusedSettings(1, [](const platform::LineSettings& s) { return s.dataBits == 7; });
+    chooseModuleSettings();
+    form->Combo3->setEditText(QStringLiteral("7"));
+    form->Command1_Click(0);
+    EXPECT_FALSE(CommRun);
+    ASSERT_EQ(sim.boxes.shown.size(), 1u);
+    EXPECT_EQ(sim.boxes.shown[0].text, QStringLiteral("  波特率或通信数据格式设置错误！         "));
+    EXPECT_TRUE(form->Command1[0]->isEnabled());
+
+    sim.line.setHeldElsewhere(1, true); // truly in use: as before
+    form->Command1_Click(0);
+    ASSERT_EQ(sim.boxes.shown.size(), 2u);
+    EXPECT_EQ(sim.boxes.shown[1].text, QStringLiteral("  串口被占用！         "));
+
+    sim.line.setHeldElsewhere(1, false);
+    form->Combo3->setEditText(QStringLiteral("8"));
+    form->Command1_Click(0);
+    EXPECT_TRUE(CommRun);
+    EXPECT_EQ(sim.boxes.shown.size(), 2u);
+}
+
 TEST_F(MonitorLink, ClicksWhileTheStartMessageIsOpenStartNothingMore) {
     chooseModuleSettings();
     form->Text2->setText(QStringLiteral("0")); // out of range: StartComm's message
@@ -132,6 +156,31 @@ TEST_F(MonitorLink, RescanShowsTheNewPortListAndWithoutPortsAStartFails) {
     form->Command1_Click(0);
     EXPECT_FALSE(CommRun);
     EXPECT_EQ(sim.boxes.shown.size(), 1u);
+}
+
+TEST_F(MonitorLink, ASecondStartGoesToThePortTheUserChose) {
+    sim.ports.deviceNames.prepend(QStringLiteral("Communications Port (COM3) extra"));
+    form->Command6_Click();
+    const QString chosen = QStringLiteral("Simulated RS-485 adapter (COM1)");
+    form->Combo1->setCurrentIndex(form->Combo1->findText(chosen));
+    ASSERT_EQ(form->Combo1->currentIndex(), 1);
+    chooseModuleSettings();
+    form->Command1_Click(0);
+    ASSERT_TRUE(CommRun);
+    EXPECT_EQ(form->Combo1->count(), 2); // read again
+    EXPECT_EQ(form->Combo1->currentText(), chosen);
+    form->Command1_Click(1);
+    form->Command1_Click(0);
+    ASSERT_TRUE(CommRun);
+    EXPECT_EQ(sim.line.openCount(1), 1);
+    EXPECT_EQ(sim.line.openCount(3), 0);
+    form->Command1_Click(1);
+
+    // A port that has gone from the list gives way to the first one.
+    sim.ports.deviceNames.removeLast();
+    form->Command1_Click(0);
+    ASSERT_TRUE(CommRun);
+    EXPECT_EQ(form->Combo1->currentText(), QStringLiteral("Communications Port (COM3)"));
 }
 
 TEST_F(MonitorLink, PollsEveryListedRegisterAndCoilIntoTheImages) {
@@ -238,6 +287,62 @@ TEST_F(MonitorLink, F7StagesOneCoilFrameThatGoesOutOnce) {
     EXPECT_EQ(WriteBuf[4], 0x00);
     sim.clock.advanceMs(500);
     EXPECT_FALSE(module->core.coil(7));
+}
+
+// By mouse and keyboard: a list keeps a current row that is not chosen (Tab into it, a click
+// on its empty area); F7 writes no coil then, only the one the user picked.
+TEST_F(MonitorLink, F7WritesOnlyTheCoilTheUserChose) {
+    add(form->List1, {"D0"});
+    QStringList coils;
+    for (int k = 0; k < 10; ++k) {
+        coils << QStringLiteral("M%1").arg(k);
+    }
+    add(form->List2, coils);
+    chooseModuleSettings();
+    form->Command1_Click(0);
+    ASSERT_TRUE(CommRun);
+    showActive();
+    sim.clock.advanceMs(250);
+    const std::size_t before = sim.line.sent().size();
+
+    clickRow(form->List1, 0);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->List2);
+    ASSERT_TRUE(form->List2->selectedItems().isEmpty());
+    press(Qt::Key_F7);
+    EXPECT_FALSE(WriteReq);
+
+    clickRow(form->List2, 3);
+    ASSERT_EQ(form->List2->selectedItems().size(), 1);
+    clickEmptyArea(form->List2);
+    ASSERT_TRUE(form->List2->selectedItems().isEmpty());
+    press(Qt::Key_F7);
+    EXPECT_FALSE(WriteReq);
+
+    sim.clock.advanceMs(1000);
+    for (const QByteArray& f : sent(before)) {
+        EXPECT_NE(function(f), 5) << f.toHex(' ').toStdString();
+    }
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_FALSE(module->core.coil(k)) << k;
+    }
+
+    // Chosen with a click, the coil is written.
+    clickRow(form->List2, 3);
+    press(Qt::Key_F7);
+    const std::size_t chosen = sim.line.sent().size();
+    sim.clock.advanceMs(1000);
+    std::vector<QByteArray> writes;
+    for (const QByteArray& f : sent(chosen)) {
+        if (function(f) == 5) {
+            writes.push_back(f);
+        }
+    }
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].left(6).toHex(' '), QByteArray("01 05 00 03 ff 00"));
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_EQ(module->core.coil(k), k == 3) << k;
+    }
 }
 
 TEST_F(MonitorLink, StopDropsAStagedFrameThatHasNotGoneOut) {

@@ -135,6 +135,43 @@ TEST_F(MonitorLists, DeleteKeyAsksForTheChosenItemAndYesRemovesIt) {
     EXPECT_EQ(form->DeleteDialog(), nullptr);
 }
 
+// By mouse and keyboard: Delete asks only for an item the user sees chosen, and after a
+// deletion nothing is chosen, so a second Delete does not go on to the neighbour.
+TEST_F(MonitorLists, DeleteActsOnlyOnTheItemTheUserChose) {
+    add(form->List1, {"D1", "D2"});
+    add(form->List2, {"M0", "M1", "M2", "M3", "M4"});
+    showActive();
+
+    clickRow(form->List1, 0);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->List2);
+    ASSERT_GE(form->List2->currentRow(), 0); // current, but not chosen
+    press(Qt::Key_Delete);
+    EXPECT_EQ(form->DeleteDialog(), nullptr);
+
+    clickRow(form->List2, 3);
+    clickEmptyArea(form->List2);
+    press(Qt::Key_Delete);
+    EXPECT_EQ(form->DeleteDialog(), nullptr);
+    EXPECT_TRUE(sim.boxes.shown.empty());
+
+    clickRow(form->List2, 2);
+    press(Qt::Key_Delete);
+    ASSERT_NE(form->DeleteDialog(), nullptr);
+    EXPECT_EQ(form->DeleteDialog()->Label1->text(), QStringLiteral("确定要删除对M2的监控?"));
+    form->DeleteDialog()->Command1_Click();
+    closeDialogs();
+    EXPECT_EQ(Items(form->List2), (QStringList{"M0", "M1", "M3", "M4"}));
+    EXPECT_TRUE(form->List2->selectedItems().isEmpty());
+
+    QApplication::setActiveWindow(form.get());
+    form->List2->setFocus();
+    press(Qt::Key_Delete);
+    EXPECT_EQ(form->DeleteDialog(), nullptr);
+    EXPECT_EQ(Items(form->List2), (QStringList{"M0", "M1", "M3", "M4"}));
+    EXPECT_EQ(Items(form->List1), (QStringList{"D1", "D2"}));
+}
+
 TEST_F(MonitorLists, TheListsTakeTheirKeysFromTheKeyboard) {
     add(form->List1, {"D1"});
     form->List1->setCurrentRow(0);
@@ -231,6 +268,20 @@ TEST_F(MonitorLists, ListFileFailuresSayWhatWentWrong) {
     form->Save_Click();
     ASSERT_EQ(sim.boxes.shown.size(), 3u);
     EXPECT_EQ(sim.boxes.shown[2].text, QStringLiteral("保存失败！    "));
+
+    // A file with an item that names no register is refused whole: the lists stay.
+    QFile bad(dir + QStringLiteral("/bad.dms"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("[dms]\r\n[Version]:1.0.0\r\n[DReg]:D1\r\n[DReg]:D");
+    bad.write(QByteArray(1 << 20, '7'));
+    bad.write("\r\n[MReg]:M1\r\n[End]\r\n");
+    bad.close();
+    sim.fileDialogs.answers = {bad.fileName()};
+    form->Load_Click();
+    ASSERT_EQ(sim.boxes.shown.size(), 4u);
+    EXPECT_EQ(sim.boxes.shown[3].text, QStringLiteral("打开文件失败！    "));
+    EXPECT_EQ(Items(form->List1), QStringList{"D9"});
+    EXPECT_EQ(Items(form->List2), QStringList{"M3"});
 }
 
 TEST_F(MonitorLists, ListFileSaveOnAFullDiskOrInAFolderWithoutRoomForNewFiles) {

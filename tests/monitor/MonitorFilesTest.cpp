@@ -7,8 +7,14 @@
 #include "monitor/MonitorListFile.h"
 #include "monitor/TextLines.h"
 
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace ktrf {
 namespace {
@@ -128,11 +134,43 @@ TEST(MonitorListFile, ReadsAsThePartialReadOrFailureEachLayoutGives) {
          true,
          {"D9"},
          {"M2"}},
-        {"items taken as they stand",
+        {"items in the form a list holds",
+         Crlf({"x", "v", "[DReg]:D007", "[MReg]:M65535", "[End]"}),
+         true,
+         true,
+         {"D007"},
+         {"M65535"}},
+        // An item that names no register or coil refuses the file: nothing is started.
+        {"an item that names nothing",
          Crlf({"x", "v", "[DReg]:Q70000", "[End]"}),
+         false,
+         false,
+         {},
+         {}},
+        {"a number beyond 65535",
+         Crlf({"x", "v", "[DReg]:D1", "[MReg]:M65536", "[End]"}),
+         false,
+         false,
+         {},
+         {}},
+        {"a coil in the register list",
+         Crlf({"x", "v", "[MReg]:M1", "[DReg]:M2", "[End]"}),
+         false,
+         false,
+         {},
+         {}},
+        {"an empty item", Crlf({"x", "v", "[DReg]:  ", "[End]"}), false, false, {}, {}},
+        {"a bad item after the end is not read",
+         Crlf({"x", "v", "[DReg]:D1", "[End]", "[DReg]:x"}),
          true,
          true,
-         {"Q70000"},
+         {"D1"},
+         {}},
+        {"a bad item in a file without [End]",
+         Crlf({"x", "v", "[DReg]:D1", "[DReg]:D1x"}),
+         false,
+         false,
+         {},
          {}},
         {"LF line ends",
          QByteArray("[dms]\n[Version]:1.0.0\n[MReg]:M1\n[End]"),
@@ -168,6 +206,64 @@ TEST(MonitorListFile, ReadsAsThePartialReadOrFailureEachLayoutGives) {
         EXPECT_EQ(r.ok, c.ok) << c.name;
         EXPECT_EQ(r.dItems, c.d) << c.name;
         EXPECT_EQ(r.mItems, c.m) << c.name;
+    }
+}
+
+// A file of one huge item line is refused after its first few kilobytes; a huge line of
+// another key is passed over without being held.
+TEST(MonitorListFile, AHugeLineIsNotReadWhole) {
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("huge.dms")));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.write("[dms]\r\n[Version]:1.0.0\r\n[DReg]:D1");
+    ASSERT_TRUE(f.resize(qint64{60} << 20)); // the item runs on for 60 MB
+    ASSERT_TRUE(f.seek(0));
+    QElapsedTimer timer;
+    timer.start();
+    const MonitorListRead r = ReadMonitorList(f);
+    EXPECT_FALSE(r.started);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.dItems.isEmpty());
+    EXPECT_LT(f.pos(), qint64{1} << 20);
+    EXPECT_LT(timer.elapsed(), 1000);
+
+    QByteArray other = "[dms]\r\n[Version]:1.0.0\r\n[Note]:";
+    other += QByteArray(4 << 20, 'x');
+    other += "\r\n[MReg]:M3\r\n[End]\r\n";
+    const MonitorListRead o = ReadMonitorList(other);
+    EXPECT_TRUE(o.ok);
+    EXPECT_EQ(o.mItems, QStringList{"M3"});
+}
+
+// Lines come out as LineCursor gives them, wherever the pieces the reader takes end.
+TEST(DeviceLineReader, GivesTheLinesOfTheBytesAndCutsLongOnes) {
+    const QByteArray a(65535, 'a'); // the first piece ends between CR and LF
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        qsizetype limit;
+        std::vector<std::pair<QByteArray, bool>> lines;
+    };
+    const Case cases[] = {
+        {"CR LF over a piece's end", a + "\r\nb", 1 << 20, {{a, false}, {"b", false}}},
+        {"lone CR over a piece's end", a + "\rb\r", 1 << 20, {{a, false}, {"b", false}}},
+        {"cut, then the next line", a + "\r\nb\n", 10, {{a.left(10), true}, {"b", false}}},
+        {"exactly the limit", QByteArray("abcd\nef"), 4, {{"abcd", false}, {"ef", false}}},
+        {"empty lines", QByteArray("\r\n\n\r"), 4, {{"", false}, {"", false}, {"", false}}},
+        {"nothing", QByteArray(), 4, {}},
+    };
+    for (const Case& c : cases) {
+        QBuffer buffer;
+        buffer.setData(c.bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        DeviceLineReader reader(buffer, c.limit, qint64{1} << 30);
+        std::vector<std::pair<QByteArray, bool>> got;
+        QByteArray line;
+        bool cut = false;
+        while (reader.next(line, cut)) {
+            got.emplace_back(line, cut);
+        }
+        EXPECT_EQ(got, c.lines) << c.name;
     }
 }
 

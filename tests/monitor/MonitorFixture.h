@@ -14,11 +14,13 @@
 #include "support/QStringPrinter.h"
 #include "support/SimModule.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -66,6 +68,32 @@ protected:
         return (static_cast<std::uint8_t>(f.at(at)) << 8) | static_cast<std::uint8_t>(f.at(at + 1));
     }
     void closeDialogs() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    // The window on screen and active, so that clicks and keys move the focus as for a user.
+    void showActive() {
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QCoreApplication::processEvents();
+    }
+    // A left click at `at` in the list's viewport, as the window system delivers it (the
+    // press gives the list the focus).
+    static void click(QListWidget* list, QPoint at) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    static void clickRow(QListWidget* list, int row) {
+        click(list, list->visualItemRect(list->item(row)).center());
+    }
+    // A click below the last item.
+    static void clickEmptyArea(QListWidget* list) {
+        const QRect last = list->visualItemRect(list->item(list->count() - 1));
+        click(list, QPoint(last.center().x(), last.bottom() + 2 * last.height()));
+    }
+    // A key pressed and released, as the keyboard gives it: to the widget with the focus.
+    static void press(Qt::Key key) {
+        QWidget* to = QApplication::focusWidget();
+        ASSERT_NE(to, nullptr);
+        QTest::keyClick(to, key);
+    }
 
     platform::sim::SimPlatform sim;
     std::unique_ptr<testsupport::SimModule> module;

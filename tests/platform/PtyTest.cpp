@@ -93,6 +93,23 @@ TEST_F(PtyTest, APortHeldOpenElsewhereFailsTheBusyProbe) {
     EXPECT_TRUE(pty.shown.empty());
 }
 
+// A pseudo-terminal takes no 7 data bits: the port is free, so the start says the line
+// settings could not be applied, not that the port is in use, and leaves it free.
+TEST_F(PtyTest, SettingsThePortCannotTakeAreNotABusyPort) {
+    platform::SerialControl control;
+    SerialLink link(control);
+    QString name = entry(), settings = "9600,n,7,1", tt = "400", addr = "1";
+    EXPECT_FALSE(link.StartComm(name, settings, tt, addr));
+    ASSERT_EQ(pty.shown.size(), 1U);
+    EXPECT_EQ(pty.shown[0], "  波特率或通信数据格式设置错误！         ");
+    EXPECT_FALSE(control.portOpen());
+    pty.shown.clear();
+    settings = "9600,n,8,1";
+    EXPECT_TRUE(link.StartComm(name, settings, tt, addr));
+    EXPECT_TRUE(pty.shown.empty());
+    link.StopComm();
+}
+
 // Serial tools commonly take an exclusive flock on the device rather than Qt's lock file; a
 // port so held is in use, even for a program running as root.
 TEST_F(PtyTest, APortLockedWithFlockElsewhereIsInUse) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ktrf::platform::sim {
 
@@ -10,15 +11,18 @@ public:
     explicit SimSerialDevice(SimSerialLine& line) : line_(line) { line_.devices_.insert(this); }
     ~SimSerialDevice() override { line_.devices_.erase(this); }
 
-    bool open(int port, const LineSettings& settings) override {
+    OpenResult open(int port, const LineSettings& settings) override {
         if (open_ || !line_.canOpen(port)) {
-            return false;
+            return OpenResult::Unavailable;
+        }
+        if (line_.refuses(port, settings)) {
+            return OpenResult::SettingsRefused;
         }
         open_ = true;
         port_ = port;
         settings_ = settings;
         input_.clear();
-        return true;
+        return OpenResult::Opened;
     }
     void close() override {
         open_ = false;
@@ -26,6 +30,9 @@ public:
     }
     bool isOpen() const override { return open_; }
     bool applySettings(const LineSettings& settings) override {
+        if (open_ && line_.refuses(port_, settings)) {
+            return false;
+        }
         settings_ = settings;
         return true;
     }
@@ -91,6 +98,19 @@ bool SimSerialLine::hears(const LineSettings& receiver, const LineSettings& send
 SimClock::Nanos SimSerialLine::wireTime(int bytes, const LineSettings& s) {
     const double seconds = bytes * s.bitsPerChar() / s.baud;
     return static_cast<SimClock::Nanos>(std::llround(seconds * 1e9));
+}
+
+void SimSerialLine::setRefusedSettings(int port, std::function<bool(const LineSettings&)> refuses) {
+    if (refuses) {
+        refusedSettings_[port] = std::move(refuses);
+    } else {
+        refusedSettings_.erase(port);
+    }
+}
+
+bool SimSerialLine::refuses(int port, const LineSettings& settings) const {
+    const auto it = refusedSettings_.find(port);
+    return it != refusedSettings_.end() && it->second(settings);
 }
 
 bool SimSerialLine::canOpen(int port) const {

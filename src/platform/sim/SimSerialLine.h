@@ -4,6 +4,7 @@
 #include "platform/sim/SimClock.h"
 
 #include <QByteArray>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -40,6 +41,9 @@ public:
     bool hasPort(int port) const { return ports_.count(port) != 0; }
     // A port held open by another program cannot be opened.
     void setHeldElsewhere(int port, bool held);
+    // The device behind `port` cannot take the settings `refuses` picks (as a pseudo-terminal
+    // takes no 7 data bits): at those it does not open, though it is free. None: all settings.
+    void setRefusedSettings(int port, std::function<bool(const LineSettings&)> refuses);
     void attach(int port, SimPeer* peer);
     void detach(SimPeer* peer);
 
@@ -64,11 +68,13 @@ private:
     class SimSerialDevice;
 
     bool canOpen(int port) const;
+    bool refuses(int port, const LineSettings& settings) const;
     void masterSend(int port, const QByteArray& bytes, const LineSettings& settings);
 
     SimClock& clock_;
     std::set<int> ports_;
     std::set<int> heldElsewhere_;
+    std::map<int, std::function<bool(const LineSettings&)>> refusedSettings_;
     std::multimap<int, SimPeer*> peers_;
     std::set<SimSerialDevice*> devices_;
     std::map<int, SimClock::Nanos> busyUntil_;
