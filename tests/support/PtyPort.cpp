@@ -29,10 +29,12 @@ PtyPort::PtyPort(int comNumber, bool rawSlave) {
     slavePath_ = QString::fromLatin1(name);
     const QString suffix = QStringLiteral("(COM%1)").arg(comNumber);
     QDir().mkpath(platform::SystemPortQuery::linkFolder());
-    if (!QFile::link(slavePath_, platform::SystemPortQuery::linkFolder() +
-                                     QStringLiteral("/COM%1").arg(comNumber))) {
+    const QString link =
+        platform::SystemPortQuery::linkFolder() + QStringLiteral("/COM%1").arg(comNumber);
+    if (!QFile::link(slavePath_, link)) {
         return;
     }
+    linkPath_ = link;
     for (const QString& e : PortEntries(platform::services().ports->names())) {
         if (e.endsWith(suffix)) {
             entry_ = e;
@@ -50,6 +52,13 @@ PtyPort::~PtyPort() {
 }
 
 void PtyPort::unplug() {
+    // A pulled-out adapter leaves no device behind. The link goes too: the terminal's number is
+    // free once its ends close, and a pseudo-terminal that another test opens meanwhile may get
+    // it; the link would then lead a reopen to that one.
+    if (!linkPath_.isEmpty()) {
+        QFile::remove(linkPath_);
+        linkPath_.clear();
+    }
     if (master_ >= 0) {
         ::close(master_);
         master_ = -1;

@@ -38,6 +38,7 @@ private:
     int master_ = -1;
     int slave_ = -1;
     QString slavePath_;
+    QString linkPath_;
     QString entry_;
 };
 
