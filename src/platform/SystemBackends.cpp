@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <chrono>
@@ -56,6 +58,48 @@ void PlaceOverActiveWindow(QWidget& dialog) {
     }
 }
 
+// While a dialog runs its loop, a window that shows up (the search window that comes back
+// when a panel's watchdog closes the panel the dialog was over) would cover it and leave the
+// program blocked behind a box nobody sees. The dialog follows the newcomer and stays on top.
+class FollowShownWindows final : public QObject {
+public:
+    explicit FollowShownWindows(QWidget& dialog) : dialog_(dialog) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~FollowShownWindows() override { QCoreApplication::instance()->removeEventFilter(this); }
+    FollowShownWindows(const FollowShownWindows&) = delete;
+    FollowShownWindows& operator=(const FollowShownWindows&) = delete;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || watched == &dialog_) {
+            return false;
+        }
+        auto* shown = qobject_cast<QWidget*>(watched);
+        // Another box opened over this one stays above it, and the dialog's own pop-ups are
+        // its own: only the program's plain windows are followed.
+        if (shown == nullptr || !shown->isWindow() || shown->windowModality() != Qt::NonModal ||
+            (shown->windowType() != Qt::Window && shown->windowType() != Qt::Dialog) ||
+            dialog_.isAncestorOf(shown)) {
+            return false;
+        }
+        // The new window is mapped after its show event: the dialog is placed once it is.
+        QTimer::singleShot(0, &dialog_, [this, window = QPointer<QWidget>(shown)] {
+            if (window.isNull() || !window->isVisible() || !dialog_.isVisible()) {
+                return;
+            }
+            if (window->windowHandle() != nullptr && dialog_.windowHandle() != nullptr) {
+                dialog_.windowHandle()->setTransientParent(window->windowHandle());
+            }
+            dialog_.raise();
+            dialog_.activateWindow();
+        });
+        return false;
+    }
+
+private:
+    QWidget& dialog_;
+};
+
 } // namespace
 
 void SystemMessageBoxes::show(const MsgBoxRequest& request) {
@@ -63,6 +107,7 @@ void SystemMessageBoxes::show(const MsgBoxRequest& request) {
                     request.title.isEmpty() ? QString::fromLatin1(kDefaultTitle) : request.title,
                     request.text, QMessageBox::Ok, nullptr);
     PlaceOverActiveWindow(box);
+    const FollowShownWindows follow(box);
     box.exec();
 }
 
@@ -81,6 +126,7 @@ QString SystemFileDialogs::ask(const FileDialogRequest& request) {
     }
     QFileDialog dialog(nullptr, QString(), QString(), filter);
     PlaceOverActiveWindow(dialog);
+    const FollowShownWindows follow(dialog);
     dialog.setAcceptMode(request.mode == FileDialogMode::Save ? QFileDialog::AcceptSave
                                                               : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.mode == FileDialogMode::Save ? QFileDialog::AnyFile

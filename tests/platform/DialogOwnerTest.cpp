@@ -10,8 +10,10 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace ktrf::platform {
 namespace {
@@ -86,6 +88,62 @@ TEST(DialogOwner, TheWindowUnderABoxIsDeletedWhileTheBoxIsOpen) {
         EXPECT_TRUE(deletedWhileOpen);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         delete guard.data();
+    }
+}
+
+// The window that comes back when the one under the box goes (the search window after a
+// panel) must not cover the box: the box moves over it, so the user sees what blocks the
+// program.
+TEST(DialogOwner, ABoxStaysOverTheWindowThatComesBackWhileItIsOpen) {
+    SystemMessageBoxes boxes;
+    SystemFileDialogs dialogs;
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"message box",
+         [&] {
+             boxes.show({QStringLiteral("  无效的串口号！         "), {}});
+         }},
+        {"file dialog",
+         [&] {
+             (void)dialogs.ask({FileDialogMode::Save,
+                                QStringLiteral("(*.ini) |*.ini"),
+                                QStringLiteral("ini"),
+                                {}});
+         }},
+    };
+    for (const auto& [name, open] : cases) {
+        SCOPED_TRACE(name);
+        auto* panel = new QWidget(nullptr, Qt::Window);
+        panel->show();
+        panel->activateWindow();
+        ASSERT_TRUE(ProcessUntil([&] { return QApplication::activeWindow() == panel; }, 3000));
+        QWidget search(nullptr, Qt::Window);
+
+        bool followed = false;
+        int ticks = 0;
+        QTimer step;
+        step.setInterval(20);
+        QObject::connect(&step, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) {
+                return;
+            }
+            if (++ticks == 1) {
+                panel->close();
+                panel->deleteLater();
+                search.show();
+                return;
+            }
+            followed = dialog->windowHandle() != nullptr &&
+                       dialog->windowHandle()->transientParent() == search.windowHandle();
+            if (followed || ticks > 100) {
+                dialog->reject();
+            }
+        });
+        step.start();
+        open();
+        step.stop();
+        EXPECT_TRUE(followed) << "the box was left under the window that came back";
+        search.hide();
     }
 }
 
