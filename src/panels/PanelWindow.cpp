@@ -283,7 +283,15 @@ void PanelWindow::Timer1_Timer() {
 
     const int row = SelRow();
     const QString model = row >= 0 ? ModuleName[static_cast<std::size_t>(row)] : QString();
-    setWindowTitle(WriteAck ? model + QStringLiteral("  *") : model);
+    // Compared before it is built: the caption is the same on nearly every tick.
+    const QString shown = windowTitle();
+    const QLatin1StringView mark("  *");
+    const bool titleShown = WriteAck ? shown.size() == model.size() + mark.size() &&
+                                           shown.startsWith(model) && shown.endsWith(mark)
+                                     : shown == model;
+    if (!titleShown) {
+        setWindowTitle(WriteAck ? model + mark : model);
+    }
 
     QProgressBar* bar = bar_;
     bool downloadFailed = false;
