@@ -453,7 +453,6 @@ int main(int argc, char** argv) {
         return ns;
     };
     QTimer::singleShot(static_cast<int>(kWarmUpS * 1000), &app, [&] {
-        if (qEnvironmentVariableIsSet("NOFOCUS") && QApplication::focusWidget()) { std::printf("focus %s\n", QApplication::focusWidget()->metaObject()->className()); QApplication::focusWidget()->clearFocus(); }
         from = Clock::now();
         oursAt = oursNs();
         theirsAt = theirsNs();
