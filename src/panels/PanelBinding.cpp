@@ -107,9 +107,15 @@ void Paint(const BoundControl& c) {
     switch (c.family) {
     case Family::TextDReg:
         if (auto* box = qobject_cast<QLineEdit*>(c.widget)) {
-            const QString text = FormatPanelNumber(DReg[reg], tag.dot);
-            if (box->text() != text) {
-                box->setText(text);
+            const std::int16_t raw = DReg[reg];
+            if (c.formattedRaw != raw) {
+                c.formatted = FormatPanelNumber(raw, tag.dot);
+                c.formattedRaw = raw;
+            }
+            // Set only when it differs: setText resets the cursor and the undo history and
+            // repaints the box even for the same text.
+            if (box->text() != c.formatted) {
+                box->setText(c.formatted);
             }
         }
         break;
@@ -222,20 +228,27 @@ void Collect(const BoundControl& c) {
 
 void RegToForm(PanelForm& Frm, bool AllCtrl) {
     const auto& controls = Frm.Controls();
-    const std::size_t count = controls.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const BoundControl& c = controls[i];
-        if (c.family == Family::None || c.family == Family::ClickArea) {
-            continue;
-        }
-        if (!AllCtrl && !c.tag.readOnly) {
-            continue;
-        }
+    const auto paint = [&](const BoundControl& c) {
         if (!c.tag.wellFormed) {
             StopOnMalformedTag(66, c);
-            return;
+            return false;
         }
         Paint(c);
+        return true;
+    };
+    if (!AllCtrl) {
+        // The 100 ms refresh: only the live values, found once when the window was built.
+        for (const std::size_t i : Frm.LiveControls()) {
+            if (!paint(controls[i])) {
+                return;
+            }
+        }
+        return;
+    }
+    for (const BoundControl& c : controls) {
+        if (c.family != Family::None && c.family != Family::ClickArea && !paint(c)) {
+            return;
+        }
     }
 }
 

@@ -248,6 +248,13 @@ PanelForm::PanelForm(const PanelDesign& design, QWidget* parent)
         }
     }
 
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        const BoundControl& c = controls_[i];
+        if (c.family != Family::None && c.family != Family::ClickArea && c.tag.readOnly) {
+            live_.push_back(i);
+        }
+    }
+
     // Each option pair paints and collects as one.
     for (BoundControl& c : controls_) {
         if (c.family == Family::OptionMRegOn || c.family == Family::OptionMRegOff) {

@@ -6,7 +6,9 @@
 #include "panels/DesignRow.h"
 #include "panels/PanelTag.h"
 
+#include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string_view>
@@ -45,6 +47,11 @@ struct BoundControl {
     ParsedTag tag{};
     // OptionMRegOn / OptionMRegOff: the other button of the pair (same index), if any.
     QWidget* partner = nullptr;
+    // TextDReg: the register value the binding last turned into text, and that text. The
+    // 100 ms refresh of an unchanged value then formats nothing (the box is still compared).
+    mutable std::int32_t formattedRaw = kNotFormatted;
+    mutable QString formatted;
+    static constexpr std::int32_t kNotFormatted = INT32_MIN;
 };
 
 // A control's own flags, as the design and the windows set them: a picture on a hidden page
@@ -65,6 +72,8 @@ public:
     const PanelDesign& Design() const { return design_; }
     // Every control, in the window's control order (the table's order).
     const std::vector<BoundControl>& Controls() const { return controls_; }
+    // The bound controls whose Tag carries [OR], in the same order: the live values.
+    const std::vector<std::size_t>& LiveControls() const { return live_; }
 
     // The control of that array name and index (-1: not an array element), or nullptr.
     QWidget* Control(std::string_view array, int index = -1) const;
@@ -85,6 +94,7 @@ public:
 private:
     PanelDesign design_;
     std::vector<BoundControl> controls_;
+    std::vector<std::size_t> live_;
     std::map<std::pair<std::string_view, int>, std::size_t> byName_;
 };
 

@@ -166,6 +166,10 @@ PanelWindow::PanelWindow(const PanelDesign& design, int atCount, QWidget* parent
     Connect("CommandSaveDown", [this](int index) { CommandSaveDown_Click(index); });
     Connect("CommandAT", [this](int index) { CommandAT_Click(index); });
     Connect("CommandExit", [this](int) { CommandExit_Click(); });
+    for (int k = 0; k < 3; ++k) {
+        saveDown_[static_cast<std::size_t>(k)] = Get<QPushButton>("CommandSaveDown", k);
+    }
+    bar_ = Get<QProgressBar>("ProgressBar1");
 }
 
 PanelWindow::~PanelWindow() {
@@ -266,8 +270,8 @@ void PanelWindow::Timer1_Timer() {
     } else {
         RegToForm(*this, false);
     }
-    for (int k = 0; k < 3; ++k) {
-        if (auto* b = Get<QPushButton>("CommandSaveDown", k)) {
+    for (QPushButton* b : saveDown_) {
+        if (b != nullptr) {
             b->setEnabled(!fill);
         }
     }
@@ -279,9 +283,17 @@ void PanelWindow::Timer1_Timer() {
 
     const int row = SelRow();
     const QString model = row >= 0 ? ModuleName[static_cast<std::size_t>(row)] : QString();
-    setWindowTitle(WriteAck ? model + QStringLiteral("  *") : model);
+    // Compared before it is built: the caption is the same on nearly every tick.
+    const QString shown = windowTitle();
+    const QLatin1StringView mark("  *");
+    const bool titleShown = WriteAck ? shown.size() == model.size() + mark.size() &&
+                                           shown.startsWith(model) && shown.endsWith(mark)
+                                     : shown == model;
+    if (!titleShown) {
+        setWindowTitle(WriteAck ? model + mark : model);
+    }
 
-    auto* bar = Get<QProgressBar>("ProgressBar1");
+    QProgressBar* bar = bar_;
     bool downloadFailed = false;
     if (CommStep != kStepIdle) {
         if (bar != nullptr) {

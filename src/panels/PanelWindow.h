@@ -14,6 +14,8 @@
 #include <map>
 
 class QCloseEvent;
+class QProgressBar;
+class QPushButton;
 
 namespace ktrf {
 
@@ -120,6 +122,9 @@ private:
     void LeaveHandler();
 
     int atCount_;
+    // Looked up once: the refresh sets them every 100 ms.
+    std::array<QPushButton*, 3> saveDown_{};
+    QProgressBar* bar_ = nullptr;
     // Each auto-tune coil's value at the previous tick (all false when the window is made).
     std::array<bool, 4> ATState{};
     int depth_ = 0;

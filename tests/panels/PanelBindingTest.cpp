@@ -9,12 +9,15 @@
 #include "panels/PanelForm.h"
 #include "platform/sim/SimPlatform.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 
 namespace ktrf {
 namespace {
@@ -270,6 +273,64 @@ TEST_F(Binding, PaintingFiresNoHandler) {
     EXPECT_EQ(calls, 0);
     Option(true)->click();
     EXPECT_EQ(calls, 1);
+}
+
+// The widgets painted while it lives.
+class PaintCounter final : public QObject {
+public:
+    PaintCounter() { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    PaintCounter(const PaintCounter&) = delete;
+    PaintCounter& operator=(const PaintCounter&) = delete;
+    std::set<QObject*> painted;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && o->isWidgetType()) {
+            painted.insert(o);
+        }
+        return false;
+    }
+};
+
+// What the event loop's next pass would paint, painted now.
+void PaintPending(QWidget& window) {
+    QCoreApplication::sendPostedEvents();
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(&window, &request);
+}
+
+// The live values are set again every 100 ms: a value that did not change must not repaint
+// its control (each repaint also repaints the frame and window beneath it), and a changed
+// one repaints its own control only.
+TEST_F(Binding, RepaintingUnchangedImagesPaintsNothing) {
+    DReg[10] = 123;
+    MReg[0] = true;
+    DReg[95] = 7;
+    RegToForm(*form, true);
+    form->show();
+    for (int i = 0; i < 100 && !form->windowHandle()->isExposed(); ++i) {
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(form->windowHandle()->isExposed());
+    PaintPending(*form);
+    for (const bool all : {false, true, false}) {
+        SCOPED_TRACE(all);
+        PaintCounter counter;
+        RegToForm(*form, all);
+        PaintPending(*form);
+        EXPECT_TRUE(counter.painted.empty());
+    }
+
+    DReg[10] = 124;
+    MReg[0] = false;
+    PaintCounter counter;
+    RegToForm(*form, false);
+    PaintPending(*form);
+    EXPECT_EQ(Box(1)->text(), QStringLiteral("12.4"));
+    EXPECT_EQ(counter.painted.count(Box(1)), 1u);
+    EXPECT_EQ(counter.painted.count(Check("CheckMReg", 0)), 1u);
+    EXPECT_EQ(counter.painted.count(Box(0)), 0u);
 }
 
 // A window whose design data lost its key items.

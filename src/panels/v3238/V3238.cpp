@@ -39,6 +39,9 @@ V3238::V3238() : DiagramPanel(V3238Design(), kChannels, kFirstDiagramCoil, kDiag
     SetTextColour(Control("Label16", 5), QColor(128, 128, 128));
     SetTextColour(Control("Label16", 6), QColor(128, 128, 128));
 
+    outFrame_ = Control("Frame_Out");
+    alarmOutFrame_ = Control("Frame_ALM_Out");
+
     Connect("KwSetCHsel", [this](int i) { KwSetCHsel_Click(i); });
     Connect("CommandALM", [this](int i) { CommandALM_Click(i); });
     Connect("PID_MRegCommBox", [this](int i) { PID_MRegCommBox_Click(i); });
@@ -117,13 +120,13 @@ void V3238::ALM_MRegCommBox_Click(int Index) {
 }
 
 void V3238::TickFilling() {
-    Control("Frame_Out")->hide();
-    Control("Frame_ALM_Out")->hide();
+    outFrame_->hide();
+    alarmOutFrame_->hide();
 }
 
 void V3238::TickReady() {
-    Control("Frame_Out")->show();
-    Control("Frame_ALM_Out")->setVisible(!alarmsHidden_);
+    outFrame_->setVisible(true);
+    alarmOutFrame_->setVisible(!alarmsHidden_);
 }
 
 } // namespace ktrf

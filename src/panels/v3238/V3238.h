@@ -43,6 +43,9 @@ protected:
 
 private:
     bool alarmsHidden_ = false;
+    // Looked up once: the refresh shows or hides them every 100 ms.
+    QWidget* outFrame_ = nullptr;
+    QWidget* alarmOutFrame_ = nullptr;
 };
 
 // A new window, not yet loaded (the family table of the search window's hook).
