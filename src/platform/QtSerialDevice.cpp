@@ -148,13 +148,22 @@ int QtSerialDevice::bytesToWrite() const {
 }
 
 void QtSerialDevice::clearInput() {
+    const bool stopped = ReadingStopped();
     (void)port_.clear(QSerialPort::Input);
-    ResumeReading();
+    if (stopped) {
+        ResumeReading();
+    }
+}
+
+bool QtSerialDevice::ReadingStopped() const {
+    // Qt stops reading from the device when its buffer is full or a read failed.
+    return port_.bytesAvailable() >= port_.readBufferSize() ||
+           port_.error() != QSerialPort::NoError;
 }
 
 void QtSerialDevice::ResumeReading() {
-    // A read from Qt's empty buffer turns its reading from the device back on in case a full
-    // buffer had stopped it; it takes nothing from the device.
+    // A read from Qt's empty buffer turns its reading from the device back on; it takes
+    // nothing from the device.
     char none = 0;
     (void)port_.read(&none, 1);
 }
@@ -165,8 +174,11 @@ void QtSerialDevice::clearOutput() {
 
 void QtSerialDevice::clearBoth() {
     // One flush of both queues of the driver instead of one each.
+    const bool stopped = ReadingStopped();
     (void)port_.clear(QSerialPort::AllDirections);
-    ResumeReading();
+    if (stopped) {
+        ResumeReading();
+    }
 }
 
 std::unique_ptr<SerialDevice> QtSerialDeviceFactory::createDevice() {

@@ -29,6 +29,8 @@ public:
 private:
     // The device behind the open port has gone (unplugged, hung up).
     bool DeviceGone();
+    // Whether Qt has stopped reading from the device, and turning its reading back on.
+    bool ReadingStopped() const;
     void ResumeReading();
 
     QSerialPort port_;

@@ -5,6 +5,7 @@
 
 #include <QSocketNotifier>
 #include <algorithm>
+#include <limits>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -48,7 +49,22 @@ bool QtTimerBackend::arm(std::uint64_t counts) {
     // Zero would disarm the timer: a tick due now comes as soon as possible instead.
     at.it_value = ToTimespec(std::max<std::uint64_t>(ns, 1));
     at.it_interval = ToTimespec(static_cast<std::uint64_t>(interval_) * 1'000'000U);
-    return ::timerfd_settime(wakeFd_, 0, &at, nullptr) == 0;
+    if (::timerfd_settime(wakeFd_, 0, &at, nullptr) != 0) {
+        return false;
+    }
+    // Setting the timer file also clears the expiries it held. The kernel counted from a
+    // moment between the two readings of the counter, so one count more is past its due time.
+    dueBy_ = services().counter->count() + std::max<std::uint64_t>(counts, 1) + 1;
+    ++arms_;
+    return true;
+}
+
+void QtTimerBackend::TakeExpiries() {
+    std::uint64_t expirations = 0;
+    if (::read(wakeFd_, &expirations, sizeof expirations) == sizeof expirations) {
+        const std::uint64_t perMs = services().counter->frequency() / 1000U;
+        dueBy_ += expirations * perMs * static_cast<std::uint64_t>(interval_);
+    }
 }
 
 void QtTimerBackend::start(int intervalMs) {
@@ -71,6 +87,8 @@ void QtTimerBackend::stop() {
     if (wake_) {
         const itimerspec off{};
         ::timerfd_settime(wakeFd_, 0, &off, nullptr);
+        dueBy_ = std::numeric_limits<std::uint64_t>::max();
+        ++arms_;
     } else {
         timer_.stop();
     }
@@ -99,11 +117,13 @@ void QtTimerBackend::idleUntil(std::uint64_t counterValue) {
 }
 
 void QtTimerBackend::onWake() {
-    std::uint64_t expirations = 0;
-    if (::read(wakeFd_, &expirations, sizeof expirations) != sizeof expirations || !running_) {
-        return; // disarmed or re-armed since the expiry was signalled
-    }
     const std::uint64_t now = services().counter->count();
+    if (!running_ || now < dueBy_) {
+        return; // disarmed, re-armed or read since the expiry was signalled
+    }
+    // The expiry is read only when the tick did not set the timer again (which clears it): a
+    // paced engine sets it at every tick, and the read would be a system call for nothing.
+    const unsigned arms = arms_;
     const std::uint64_t perMs = services().counter->frequency() / 1000U;
     const std::uint64_t gap = perMs * static_cast<std::uint64_t>(interval_);
     // What the wake-up latency varies by from one tick to the next is no reason to wait again.
@@ -118,6 +138,9 @@ void QtTimerBackend::onWake() {
     }
     // Ticks missed while the loop was busy are coalesced into one, as the window system does.
     fire();
+    if (arms_ == arms) {
+        TakeExpiries();
+    }
 }
 
 void QtTimerBackend::onTimeout() {

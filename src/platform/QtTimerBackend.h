@@ -3,6 +3,8 @@
 #include "platform/WindowTimer.h"
 
 #include <QTimer>
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 class QSocketNotifier;
@@ -30,6 +32,8 @@ public:
 private:
     // The next tick `counts` from now, then one every interval.
     bool arm(std::uint64_t counts);
+    // Reads what the timer file holds, so that it stops reading as ready.
+    void TakeExpiries();
     void onWake();
     void onTimeout();
     void fire();
@@ -39,6 +43,10 @@ private:
     bool running_ = false;
     // Counter value of the last tick handed on (0: none yet).
     std::uint64_t lastFire_ = 0;
+    // Counter value from which the armed timer file has surely expired (and reads as ready
+    // until it is read or set again), and how often it has been set or stopped.
+    std::uint64_t dueBy_ = std::numeric_limits<std::uint64_t>::max();
+    unsigned arms_ = 0;
     int wakeFd_ = -1;
     std::unique_ptr<QSocketNotifier> wake_;
     // Used only where no timer file can be had.

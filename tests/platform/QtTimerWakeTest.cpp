@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <vector>
@@ -86,6 +87,56 @@ TEST(QtTimerWake, AfterAStallOneTickThenAWholeInterval) {
         }
     }
     installServices(saved);
+}
+
+// Read system calls made by this process so far.
+std::uint64_t ProcessReads() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("syscr:")) {
+            return line.mid(6).trimmed().toULongLong();
+        }
+    }
+    return 0;
+}
+
+// A paced timer, set again at every tick as the engine's is, is not read at its ticks:
+// setting it has already cleared what it held, and the read would be a system call per tick
+// for nothing. The ticks still come one per pace.
+TEST(QtTimerWake, APacedTimerIsNotReadAtItsTicks) {
+    const Services saved = services();
+    installSystemServices();
+    const std::uint64_t perMs = services().counter->frequency() / 1000U;
+    constexpr std::size_t kTicks = 12;
+    std::vector<std::uint64_t> ticks;
+    QEventLoop loop;
+    WindowTimer* self = nullptr;
+    WindowTimer timer([&] {
+        ticks.push_back(services().counter->count());
+        if (ticks.size() == kTicks) {
+            loop.quit();
+        } else {
+            self->idleUntil(ticks.back() + 5 * perMs);
+        }
+    });
+    self = &timer;
+    timer.setInterval(1);
+    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    const std::uint64_t readsBefore = ProcessReads();
+    timer.setEnabled(true);
+    loop.exec();
+    const std::uint64_t reads = ProcessReads() - readsBefore;
+    timer.setEnabled(false);
+    installServices(saved);
+    ASSERT_EQ(ticks.size(), kTicks);
+    for (std::size_t k = 2; k < ticks.size(); ++k) {
+        EXPECT_GE(ticks[k] - ticks[k - 1], 5 * perMs) << "tick " << k;
+    }
+    // The reading of /proc/self/io itself counts too.
+    EXPECT_LT(reads, kTicks / 2);
 }
 
 } // namespace
