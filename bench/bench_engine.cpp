@@ -10,6 +10,7 @@
 #include "common/SharedState.h"
 #include "engine/TxComm.h"
 #include "panels/ModelCatalogue.h"
+#include "platform/QtSetup.h"
 #include "platform/SerialControl.h"
 #include "platform/Services.h"
 
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s [seconds]\n", argv[0]);
         return 2;
     }
+    ktrf::platform::PrepareQtForRun();
     QApplication app(argc, argv);
 
     const ktrf::bench::RawPty pty;

@@ -14,6 +14,7 @@
 #include "monitor/DataLogFile.h"
 #include "monitor/Form1.h"
 #include "monitor/MonitorFileIo.h"
+#include "platform/QtSetup.h"
 #include "platform/Services.h"
 #include "platform/sim/SimPlatform.h"
 
@@ -165,6 +166,7 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     // A private port-list link folder, shared with the simulator through the environment.
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    ktrf::platform::PrepareQtForRun();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     LoadAndPlot(home.path());

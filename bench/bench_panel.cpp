@@ -20,6 +20,7 @@
 #include "panels/ModelCatalogue.h"
 #include "panels/OpenPanel.h"
 #include "panels/PanelWindow.h"
+#include "platform/QtSetup.h"
 #include "platform/Services.h"
 
 #include <QApplication>
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s [seconds] [model with a panel, e.g. V3165T]\n", argv[0]);
         return 2;
     }
+    ktrf::platform::PrepareQtForRun();
     QApplication app(argc, argv);
 
     const ktrf::bench::RawPty pty;

@@ -28,6 +28,7 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramEnd.h"
+#include "platform/QtSetup.h"
 #include "platform/Services.h"
 
 #include <QApplication>
@@ -301,6 +302,7 @@ void Bench(const ktrf::PanelDesign& design, int runs) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    ktrf::platform::PrepareQtForRun();
     QApplication app(argc, argv);
 
     QTemporaryDir dir;

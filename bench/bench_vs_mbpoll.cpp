@@ -27,6 +27,7 @@
 #include "panels/ModelCatalogue.h"
 #include "panels/OpenPanel.h"
 #include "panels/PanelWindow.h"
+#include "platform/QtSetup.h"
 #include "platform/Services.h"
 
 #include <QApplication>
@@ -59,6 +60,9 @@ using ktrf::bench::Percentile;
 constexpr int kBenchCom = 203;
 constexpr int kIntervalMs = 400;
 constexpr double kWarmUpS = 3.0;
+// A window is measured as it is left polling: past the first fill, and with the text cursor
+// calm (it stops blinking 10 s after the last key).
+constexpr double kPanelWarmUpS = 12.0;
 
 // Processor time of one task (thread) in ns, from the scheduler's account.
 std::uint64_t TaskNs(const QString& schedstat) {
@@ -305,9 +309,9 @@ int main(int argc, char** argv) {
         }
     }
     const auto* known = ktrf::testsupport::FindModel(model);
-    if (!(seconds > kWarmUpS + 2) || known == nullptr || !ktrf::SetRegRange(model)) {
-        std::fprintf(stderr, "usage: %s [seconds > %.0f] [--panel [model]]\n", argv[0],
-                     kWarmUpS + 2);
+    const double warmUp = panel ? kPanelWarmUpS : kWarmUpS;
+    if (!(seconds > warmUp + 2) || known == nullptr || !ktrf::SetRegRange(model)) {
+        std::fprintf(stderr, "usage: %s [seconds > %.0f] [--panel [model]]\n", argv[0], warmUp + 2);
         return 2;
     }
     const QString mbpoll = QStandardPaths::findExecutable(QStringLiteral("mbpoll"));
@@ -315,6 +319,7 @@ int main(int argc, char** argv) {
         std::printf("mbpoll is not installed (Debian package mbpoll): skipped\n");
         return 0;
     }
+    ktrf::platform::PrepareQtForRun();
     QApplication app(argc, argv);
 
     using namespace ktrf;
@@ -361,6 +366,7 @@ int main(int argc, char** argv) {
     s.ports = &ports;
     s.messageBoxes = &boxes;
     platform::installServices(s);
+    platform::CalmTextCursorWhenIdle();
 
     QString comName = ports.names().first();
     std::unique_ptr<TxComm> engine;
@@ -380,9 +386,9 @@ int main(int argc, char** argv) {
         }
     } else {
         // One block: registers 0..31 and nothing else.
-        std::fill(DMonitor.begin(), DMonitor.end(), false);
-        std::fill(MMonitor.begin(), MMonitor.end(), false);
-        std::fill(DMonitor.begin(), DMonitor.begin() + 32, true);
+        DMonitor.fill(false);
+        MMonitor.fill(false);
+        DMonitor.setRange(0, 31, true);
         engine = std::make_unique<TxComm>();
         if (qEnvironmentVariableIsSet("KTRF_BENCH_TRACE")) {
             // The lateness of each admitted tick, in 100 ns counts, as the gate saw it.
@@ -452,7 +458,7 @@ int main(int argc, char** argv) {
         }
         return ns;
     };
-    QTimer::singleShot(static_cast<int>(kWarmUpS * 1000), &app, [&] {
+    QTimer::singleShot(static_cast<int>(warmUp * 1000), &app, [&] {
         from = Clock::now();
         oursAt = oursNs();
         theirsAt = theirsNs();
@@ -496,7 +502,7 @@ int main(int argc, char** argv) {
                     kIntervalMs);
     }
     std::printf("measured %.1f s after a %.0f s warm-up, nice %d for both, load %.2f %.2f %.2f\n",
-                wall, kWarmUpS, nice, load[0], load[1], load[2]);
+                wall, warmUp, nice, load[0], load[1], load[2]);
     PrintSide(panel ? "panel" : "engine", oursCpu, wall, oursSpacing);
     PrintSide("mbpoll", theirsCpu, wall, theirsSpacing);
     const double perRequest =

@@ -1,4 +1,5 @@
 #include "panels/OpenPanel.h"
+#include "platform/QtSetup.h"
 #include "platform/Services.h"
 #include "search/FormFind.h"
 #include "search/StartupFlow.h"
@@ -9,11 +10,13 @@
 #include <memory>
 
 int main(int argc, char* argv[]) {
+    ktrf::platform::PrepareQtForRun();
     QApplication app(argc, argv);
     // Windows hand over to each other: the program ends where a window ends it, never because
     // the last visible window happened to close.
     QApplication::setQuitOnLastWindowClosed(false);
     ktrf::platform::installSystemServices();
+    ktrf::platform::CalmTextCursorWhenIdle();
     ktrf::UseCaptionFonts();
     ktrf::InstallOpenPanel();
 

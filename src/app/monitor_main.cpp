@@ -1,6 +1,7 @@
 #include "engine/TxComm.h"
 #include "monitor/Form1.h"
 #include "platform/QtLanguage.h"
+#include "platform/QtSetup.h"
 #include "platform/Services.h"
 #include "search/StartupFlow.h"
 
@@ -10,9 +11,11 @@
 // The register monitor on its own: its start window is the monitor window, and closing it
 // ends the program.
 int main(int argc, char* argv[]) {
+    ktrf::platform::PrepareQtForRun();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ktrf::platform::installSystemServices();
+    ktrf::platform::CalmTextCursorWhenIdle();
     ktrf::UseCaptionFonts();
     // The monitor's texts are Chinese only, and so are Qt's own buttons and file dialogs.
     (void)ktrf::platform::UseQtLanguage(ktrf::platform::QtLanguage::Chinese);

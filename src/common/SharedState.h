@@ -4,6 +4,8 @@
 // each other. They are plain variables, read and written directly by every window; only the
 // one user-interface thread touches them. Everything starts at zero.
 
+#include "common/FlagList.h"
+
 #include <QByteArray>
 #include <QString>
 #include <array>
@@ -19,8 +21,8 @@ inline std::array<std::int16_t, kImageSize> DReg{};
 inline std::array<bool, kImageSize> MReg{};
 
 // MonitorFlags: what the cyclic scan reads.
-inline std::array<bool, kImageSize> DMonitor{};
-inline std::array<bool, kImageSize> MMonitor{};
+inline FlagList DMonitor{};
+inline FlagList MMonitor{};
 
 // MonitorBound: the monitor window's scan bound, held apart from PanelRange (whose signed
 // 16-bit fields cannot hold register 65535). While MonitorScan is set the scan is bounded by

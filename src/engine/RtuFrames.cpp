@@ -144,32 +144,14 @@ QString FormatFromPendingCode(const QString& value) {
 }
 
 std::int32_t FindNextMonitored(std::int32_t Start, const FlagArray& Flags) {
-    const std::int32_t last = static_cast<std::int32_t>(Flags.size()) - 1;
-    if (Start > last) {
-        return -1;
-    }
-    // The scan looks past the last flagged item on every request of a short list: a flag is a
-    // byte 0 or 1, so the library's vectorised byte search finds the next one in microseconds
-    // instead of a pass over 64 KiB one flag at a time.
-    const auto from = static_cast<std::size_t>(std::max(Start, 0));
-    static_assert(sizeof(bool) == 1);
-    const void* hit = std::memchr(Flags.data() + from, 1, Flags.size() - from);
-    if (hit != nullptr) {
-        return static_cast<std::int32_t>(static_cast<const bool*>(hit) - Flags.data());
-    }
-    return -1;
+    return Flags.next(Start);
 }
 
 std::int32_t LastMonitoredInWindow(std::int32_t Start, const FlagArray& Flags, std::int32_t Count,
                                    std::int32_t MaxIdx) {
-    const std::int32_t last = static_cast<std::int32_t>(Flags.size()) - 1;
-    const std::int32_t top = std::min({Start + Count - 1, MaxIdx, last});
-    for (std::int32_t j = top; j > Start; --j) {
-        if (j >= 0 && Flags[static_cast<std::size_t>(j)]) {
-            return j;
-        }
-    }
-    return Start;
+    const std::int32_t top = std::min({Start + Count - 1, MaxIdx, FlagList::kSize - 1});
+    const std::int32_t j = top > Start ? Flags.previous(top, Start + 1) : -1;
+    return j == -1 ? Start : j;
 }
 
 ReplyVerdict JudgeReply(const ReplyContext& context, const QByteArray& block) {

@@ -3,6 +3,8 @@
 // The Modbus RTU requests the engine sends and the judgement of the replies it receives, as
 // pure functions of what they are given: no port, no clock, no shared state.
 
+#include "common/FlagList.h"
+
 #include <QByteArray>
 #include <QString>
 #include <array>
@@ -54,7 +56,7 @@ std::int32_t BaudFromPendingCode(std::int32_t value);
 QString FormatFromPendingCode(const QString& value);
 
 // The scan's helpers over the monitor flags.
-using FlagArray = std::array<bool, 65536>;
+using FlagArray = FlagList;
 // First flagged index at or after Start (a negative Start counts as 0); -1 when none.
 std::int32_t FindNextMonitored(std::int32_t Start, const FlagArray& Flags);
 // Largest flagged j with Start < j <= Start + Count - 1 and j <= MaxIdx; Start when none.

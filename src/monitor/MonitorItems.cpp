@@ -31,7 +31,7 @@ QString ItemShownText(const QString& item) {
 
 namespace {
 
-std::int32_t FlagAll(const QStringList& items, QChar letter, std::array<bool, kImageSize>& flags) {
+std::int32_t FlagAll(const QStringList& items, QChar letter, FlagList& flags) {
     flags.fill(false);
     std::int32_t last = 0;
     for (const QString& item : items) {

@@ -70,6 +70,11 @@ bool QtSerialDevice::applySettings(const LineSettings& s) {
     ok = (port_.setParity(parity) || pseudoTerminal_) && ok;
     ok = port_.setStopBits(stop) && ok;
     ok = port_.setFlowControl(QSerialPort::NoFlowControl) && ok;
+    if (ok) {
+        // A parity a pseudo-terminal refused leaves its error behind, which would read as a
+        // failed read at every clear and make each one turn reading back on for nothing.
+        port_.clearError();
+    }
     return ok;
 }
 

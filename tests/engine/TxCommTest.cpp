@@ -86,8 +86,8 @@ protected:
         MRegEnd = static_cast<std::int16_t>(mEnd);
         DMonitor.fill(false);
         MMonitor.fill(false);
-        std::fill(DMonitor.begin(), DMonitor.begin() + dEnd + 1, true);
-        std::fill(MMonitor.begin(), MMonitor.begin() + mEnd + 1, true);
+        DMonitor.setRange(0, dEnd, true);
+        MMonitor.setRange(0, mEnd, true);
         ComName = kPort;
     }
 
@@ -180,7 +180,7 @@ TEST_P(ScanOrder, ReadsTheFlaggedBlocksInTurn) {
     const ScanCase& c = GetParam();
     addModule(c.model, 1, "19200,n,8,1");
     openPanel(testsupport::FindModel(c.model)->name, "19200,n,8,1", c.dEnd, c.mEnd);
-    std::fill(DMonitor.begin() + c.lastPanelFlag + 1, DMonitor.end(), false);
+    DMonitor.setRange(c.lastPanelFlag + 1, FlagList::kSize - 1, false);
     for (int i : c.extraRegisterFlags) {
         DMonitor[static_cast<std::size_t>(i)] = true;
     }
