@@ -247,6 +247,8 @@ void PanelWindow::EngineStart() {
         return;
     }
     Watchdog = 0;
+    // The refresh only paces the screen; it may share a wake-up with the engine's request.
+    Timer1.setLenient(true);
     Timer1.setInterval(kTickMs);
     Timer1.setEnabled(true);
     KwSetCHsel_Click(0);

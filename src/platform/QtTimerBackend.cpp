@@ -8,12 +8,19 @@
 #include <limits>
 #include <sys/timerfd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace ktrf::platform {
 
 namespace {
 
 constexpr std::uint64_t kLongestSleepMs = 60'000;
+
+// The process's timers on timer files, all on the user-interface thread.
+std::vector<QtTimerBackend*>& Timers() {
+    static std::vector<QtTimerBackend*> timers;
+    return timers;
+}
 
 timespec ToTimespec(std::uint64_t ns) {
     timespec t{};
@@ -25,6 +32,7 @@ timespec ToTimespec(std::uint64_t ns) {
 } // namespace
 
 QtTimerBackend::QtTimerBackend(TimerSink& sink) : sink_(sink) {
+    Timers().push_back(this);
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, [this] { onTimeout(); });
     wakeFd_ = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
@@ -35,6 +43,8 @@ QtTimerBackend::QtTimerBackend(TimerSink& sink) : sink_(sink) {
 }
 
 QtTimerBackend::~QtTimerBackend() {
+    auto& timers = Timers();
+    timers.erase(std::remove(timers.begin(), timers.end(), this), timers.end());
     wake_.reset();
     if (wakeFd_ >= 0) {
         ::close(wakeFd_);
@@ -140,6 +150,45 @@ void QtTimerBackend::onWake() {
     fire();
     if (arms_ == arms) {
         TakeExpiries();
+        if (Lenient()) {
+            WaitBehindOthers();
+        }
+    }
+    ShareWakeUp();
+}
+
+void QtTimerBackend::WaitBehindOthers() {
+    // Due just before another timer, this one would wake the process on its own a moment
+    // before that one does; a little after it instead, it shares that wake-up.
+    const std::uint64_t perMs = services().counter->frequency() / 1000U;
+    for (const QtTimerBackend* other : Timers()) {
+        if (other == this || other->lenient_ || !other->running_ || !other->wake_ ||
+            other->dueBy_ < dueBy_ || other->dueBy_ - dueBy_ >= perMs * kShareMs) {
+            continue;
+        }
+        const std::uint64_t now = services().counter->count();
+        if (other->dueBy_ > now) {
+            (void)arm(other->dueBy_ - now + perMs / 4);
+        }
+        return;
+    }
+}
+
+void QtTimerBackend::ShareWakeUp() {
+    const std::uint64_t perMs = services().counter->frequency() / 1000U;
+    // A handler below may end or start timers: the list is read afresh at each step, and a
+    // timer that ticked here is set a whole interval ahead, so it is not taken twice.
+    for (std::size_t i = 0; i < Timers().size(); ++i) {
+        QtTimerBackend* other = Timers()[i];
+        const std::uint64_t now = services().counter->count();
+        if (other == this || !other->Lenient() || other->dueBy_ <= now ||
+            other->dueBy_ - now > perMs * kShareMs) {
+            continue;
+        }
+        const std::uint64_t gap = perMs * static_cast<std::uint64_t>(other->interval_);
+        if (other->arm(gap + perMs * kSharedAfterMs)) {
+            other->fire();
+        }
     }
 }
 

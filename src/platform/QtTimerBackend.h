@@ -19,6 +19,14 @@ namespace ktrf::platform {
 // part add up). Arming, sleeping and resting are one system call each: the watch on the timer
 // file stays on for the timer's whole life, since turning a watch on or off makes the event
 // loop wake itself to take the change in.
+//
+// A lenient timer only paces a screen, where the window system's own timers are only as exact
+// as its clock tick: one that is due within kShareMs after another timer of the process ticked
+// comes at once, in the same wake-up, and its ticks count on from there (kSharedAfterMs later
+// than that, so that the other timer, if it comes at a steady pace, finds it due again just
+// after itself); one whose next tick would come less than kShareMs before another timer's
+// waits for that one instead. A window polling a module then wakes once for its refresh and
+// the engine's request together instead of twice.
 class QtTimerBackend final : public TimerBackend {
 public:
     explicit QtTimerBackend(TimerSink& sink);
@@ -28,6 +36,10 @@ public:
     void start(int intervalMs) override;
     void stop() override;
     void idleUntil(std::uint64_t counterValue) override;
+    void setLenient(bool lenient) override { lenient_ = lenient; }
+
+    static constexpr int kShareMs = 10;
+    static constexpr int kSharedAfterMs = 2;
 
 private:
     // The next tick `counts` from now, then one every interval.
@@ -37,8 +49,13 @@ private:
     void onWake();
     void onTimeout();
     void fire();
+    // Lets the screen-pacing timers that are nearly due tick in this wake-up.
+    void ShareWakeUp();
+    void WaitBehindOthers();
+    bool Lenient() const { return lenient_ && running_ && wake_ && interval_ > kShareMs; }
 
     TimerSink& sink_;
+    bool lenient_ = false;
     int interval_ = 0;
     bool running_ = false;
     // Counter value of the last tick handed on (0: none yet).

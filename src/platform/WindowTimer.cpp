@@ -37,6 +37,10 @@ void WindowTimer::idleUntil(std::uint64_t counterValue) {
     }
 }
 
+void WindowTimer::setLenient(bool lenient) {
+    backend_->setLenient(lenient);
+}
+
 void WindowTimer::rest() {
     if (running_ && !resting_) {
         backend_->stop();

@@ -22,6 +22,9 @@ public:
     // The owner promises that ticks before this performance-counter value would do nothing,
     // so a back end may sleep until then instead of waking every interval.
     virtual void idleUntil(std::uint64_t /*counterValue*/) {}
+    // The ticks only pace what a screen shows: a back end may let one come a little early
+    // (never more than a window system's clock tick) to share a wake-up with another timer.
+    virtual void setLenient(bool /*lenient*/) {}
 };
 
 class TimerFactory {
@@ -50,6 +53,9 @@ public:
     bool active() const { return running_ && !resting_; }
 
     void idleUntil(std::uint64_t counterValue);
+    // See TimerBackend::setLenient. Never for a timer that paces requests on a line: a tick
+    // that came early could cut short the time a module has to answer.
+    void setLenient(bool lenient);
     // The owner promises that every tick would do nothing until it enables the timer again
     // (or changes its interval): the timer stays enabled but sleeps until then.
     void rest();

@@ -1,4 +1,5 @@
 #include "platform/PerfCounter.h"
+#include "platform/QtTimerBackend.h"
 #include "platform/Services.h"
 #include "platform/WindowTimer.h"
 
@@ -6,6 +7,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -137,6 +139,81 @@ TEST(QtTimerWake, APacedTimerIsNotReadAtItsTicks) {
     }
     // The reading of /proc/self/io itself counts too.
     EXPECT_LT(reads, kTicks / 2);
+}
+
+// A lenient screen timer due just after a request timer ticked comes in that same wake-up and
+// counts on from there, so the two keep meeting; it keeps its rate, and a timer that is not
+// lenient never comes early.
+TEST(QtTimerWake, AScreenTimerSharesTheRequestTimersWakeUp) {
+    const Services saved = services();
+    installSystemServices();
+    const std::uint64_t perMs = services().counter->frequency() / 1000U;
+    constexpr int kRequestMs = 400;
+    constexpr int kScreenMs = 100;
+    std::vector<std::uint64_t> requests;
+    std::vector<std::uint64_t> screen;
+    std::vector<std::uint64_t> strict;
+    WindowTimer* requestTimer = nullptr;
+    // Paced as the engine is: a 1 ms timer that sleeps to the next due time after each request.
+    WindowTimer request([&] {
+        const std::uint64_t now = services().counter->count();
+        if (!requests.empty() && now < requests.front() + requests.size() * kRequestMs * perMs) {
+            return;
+        }
+        requests.push_back(now);
+        requestTimer->idleUntil(requests.front() + requests.size() * kRequestMs * perMs);
+    });
+    requestTimer = &request;
+    WindowTimer lenient([&] { screen.push_back(services().counter->count()); });
+    WindowTimer notLenient([&] { strict.push_back(services().counter->count()); });
+    lenient.setLenient(true);
+    request.setInterval(1);
+    request.setEnabled(true);
+    // Both screen timers start so that their ticks come 5 ms before a request's: the lenient
+    // one moves behind the request it would otherwise wake just before.
+    QElapsedTimer wall;
+    wall.start();
+    const auto runUntil = [&](const std::function<bool()>& done, int ms) {
+        while (!done() && wall.elapsed() < ms) {
+            QEventLoop loop;
+            QTimer::singleShot(1, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+    };
+    runUntil([&] { return !requests.empty(); }, 1000);
+    ASSERT_FALSE(requests.empty());
+    runUntil([&] { return services().counter->count() >= requests.front() + 295 * perMs; }, 1000);
+    lenient.setInterval(kScreenMs);
+    lenient.setEnabled(true);
+    // Half an interval apart, so that the lenient timer has only the requests to meet.
+    runUntil([&] { return services().counter->count() >= requests.front() + 345 * perMs; }, 1000);
+    notLenient.setInterval(kScreenMs);
+    notLenient.setEnabled(true);
+    runUntil([&] { return requests.size() >= 6; }, 4000);
+    request.setEnabled(false);
+    lenient.setEnabled(false);
+    notLenient.setEnabled(false);
+    installServices(saved);
+    ASSERT_GE(requests.size(), 6U);
+
+    // After the first meeting, every request's wake-up carries a screen tick.
+    std::size_t met = 0;
+    for (std::size_t k = 1; k < requests.size(); ++k) {
+        for (const std::uint64_t t : screen) {
+            met += t >= requests[k] && t - requests[k] < perMs / 2 ? 1 : 0;
+        }
+    }
+    EXPECT_GE(met, requests.size() - 2);
+    for (std::size_t k = 1; k < screen.size(); ++k) {
+        const std::uint64_t gap = screen[k] - screen[k - 1];
+        EXPECT_GE(gap, (kScreenMs - QtTimerBackend::kShareMs) * perMs);
+        EXPECT_LE(gap, (kScreenMs + QtTimerBackend::kShareMs + 1) * perMs);
+    }
+    // The rate stays: as many screen ticks as the strict timer's, give or take one.
+    EXPECT_LE(std::max(screen.size(), strict.size()) - std::min(screen.size(), strict.size()), 1U);
+    for (std::size_t k = 1; k < strict.size(); ++k) {
+        EXPECT_GE(strict[k] - strict[k - 1], (kScreenMs - 1) * perMs);
+    }
 }
 
 } // namespace
