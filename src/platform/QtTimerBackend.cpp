@@ -131,9 +131,6 @@ void QtTimerBackend::onWake() {
     if (!running_ || now < dueBy_) {
         return; // disarmed, re-armed or read since the expiry was signalled
     }
-    // The expiry is read only when the tick did not set the timer again (which clears it): a
-    // paced engine sets it at every tick, and the read would be a system call for nothing.
-    const unsigned arms = arms_;
     const std::uint64_t perMs = services().counter->frequency() / 1000U;
     const std::uint64_t gap = perMs * static_cast<std::uint64_t>(interval_);
     // What the wake-up latency varies by from one tick to the next is no reason to wait again.
@@ -146,6 +143,20 @@ void QtTimerBackend::onWake() {
         (void)arm(lastFire_ + gap - now);
         return;
     }
+    if (!lenient_) {
+        // Screen timers nearly due tick first, as if they had been due a moment before this
+        // one: what they show is the state this tick is about to act on (a panel's caption
+        // mark, for one, is cleared by the engine's next request until its reply comes).
+        // Their handlers may end this timer's owner, or run a loop in which this tick came.
+        const std::weak_ptr<char> alive = alive_;
+        ShareWakeUp();
+        if (alive.expired() || !running_ || services().counter->count() < dueBy_) {
+            return;
+        }
+    }
+    // The expiry is read only when the tick did not set the timer again (which clears it): a
+    // paced engine sets it at every tick, and the read would be a system call for nothing.
+    const unsigned arms = arms_;
     // Ticks missed while the loop was busy are coalesced into one, as the window system does.
     fire();
     if (arms_ == arms) {
@@ -154,7 +165,6 @@ void QtTimerBackend::onWake() {
             WaitBehindOthers();
         }
     }
-    ShareWakeUp();
 }
 
 void QtTimerBackend::WaitBehindOthers() {
@@ -176,8 +186,9 @@ void QtTimerBackend::WaitBehindOthers() {
 
 void QtTimerBackend::ShareWakeUp() {
     const std::uint64_t perMs = services().counter->frequency() / 1000U;
-    // A handler below may end or start timers: the list is read afresh at each step, and a
-    // timer that ticked here is set a whole interval ahead, so it is not taken twice.
+    // A handler below may end or start timers (this one's included): the list is read afresh
+    // at each step, this timer is only compared with, and a timer that ticked here is set a
+    // whole interval ahead, so it is not taken twice.
     for (std::size_t i = 0; i < Timers().size(); ++i) {
         QtTimerBackend* other = Timers()[i];
         const std::uint64_t now = services().counter->count();

@@ -21,12 +21,12 @@ namespace ktrf::platform {
 // loop wake itself to take the change in.
 //
 // A lenient timer only paces a screen, where the window system's own timers are only as exact
-// as its clock tick: one that is due within kShareMs after another timer of the process ticked
-// comes at once, in the same wake-up, and its ticks count on from there (kSharedAfterMs later
-// than that, so that the other timer, if it comes at a steady pace, finds it due again just
-// after itself); one whose next tick would come less than kShareMs before another timer's
-// waits for that one instead. A window polling a module then wakes once for its refresh and
-// the engine's request together instead of twice.
+// as its clock tick: one that is due within kShareMs after another timer's tick comes in that
+// wake-up, just before the other's tick, and its ticks count on from there (kSharedAfterMs
+// later, so that the other timer, if it comes at a steady pace, finds it due again just after
+// itself); one whose next tick would come less than kShareMs before another timer's waits for
+// that one instead. A window polling a module then wakes once for its refresh and the
+// engine's request together instead of twice.
 class QtTimerBackend final : public TimerBackend {
 public:
     explicit QtTimerBackend(TimerSink& sink);
@@ -66,6 +66,8 @@ private:
     unsigned arms_ = 0;
     int wakeFd_ = -1;
     std::unique_ptr<QSocketNotifier> wake_;
+    // Expires with the timer: a tick of another timer run from this one's wake-up may end it.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
     // Used only where no timer file can be had.
     QTimer timer_;
     bool deferred_ = false;

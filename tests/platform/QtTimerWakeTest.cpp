@@ -141,9 +141,9 @@ TEST(QtTimerWake, APacedTimerIsNotReadAtItsTicks) {
     EXPECT_LT(reads, kTicks / 2);
 }
 
-// A lenient screen timer due just after a request timer ticked comes in that same wake-up and
-// counts on from there, so the two keep meeting; it keeps its rate, and a timer that is not
-// lenient never comes early.
+// A lenient screen timer due just after a request timer's tick comes in that same wake-up, just
+// before it, and counts on from there, so the two keep meeting; it keeps its rate, and a timer
+// that is not lenient never comes early.
 TEST(QtTimerWake, AScreenTimerSharesTheRequestTimersWakeUp) {
     const Services saved = services();
     installSystemServices();
@@ -201,7 +201,8 @@ TEST(QtTimerWake, AScreenTimerSharesTheRequestTimersWakeUp) {
     std::size_t met = 0;
     for (std::size_t k = 1; k < requests.size(); ++k) {
         for (const std::uint64_t t : screen) {
-            met += t >= requests[k] && t - requests[k] < perMs / 2 ? 1 : 0;
+            // Just before the request: the screen shows what the request is about to act on.
+            met += t <= requests[k] && requests[k] - t < perMs / 2 ? 1 : 0;
         }
     }
     EXPECT_GE(met, requests.size() - 3);
@@ -214,6 +215,39 @@ TEST(QtTimerWake, AScreenTimerSharesTheRequestTimersWakeUp) {
     for (std::size_t k = 1; k < strict.size(); ++k) {
         EXPECT_GE(strict[k] - strict[k - 1], (kScreenMs - 1) * perMs);
     }
+}
+
+// A screen tick that comes in another timer's wake-up may end that timer's owner (a panel's
+// watchdog closes the window, which unloads the engine): the wake-up ends there and that timer
+// does not tick.
+TEST(QtTimerWake, AScreenTickMayEndTheTimerWhoseWakeUpItShares) {
+    const Services saved = services();
+    installSystemServices();
+    int strictTicks = 0;
+    int screenTicks = 0;
+    auto strict = std::make_unique<WindowTimer>([&] { ++strictTicks; });
+    WindowTimer screen([&] {
+        ++screenTicks;
+        strict.reset();
+    });
+    screen.setLenient(true);
+    // The screen timer falls due 3 ms after the strict one.
+    screen.setInterval(100);
+    strict->setInterval(97);
+    screen.setEnabled(true);
+    strict->setEnabled(true);
+    QElapsedTimer wall;
+    wall.start();
+    while (screenTicks == 0 && wall.elapsed() < 1000) {
+        QEventLoop loop;
+        QTimer::singleShot(1, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    screen.setEnabled(false);
+    installServices(saved);
+    EXPECT_EQ(screenTicks, 1);
+    EXPECT_EQ(strictTicks, 0);
+    EXPECT_EQ(strict, nullptr);
 }
 
 } // namespace
