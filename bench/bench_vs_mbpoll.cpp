@@ -10,7 +10,9 @@
 // With --panel a whole parameter window (default V3238T) polls its module, whose values move
 // with every request, and the whole process is counted (the simulated modules' threads
 // excepted); on the other side one mbpoll per request of the window's cycle reads that block
-// at the cycle's period, so that mbpoll asks for the same registers and coils as often.
+// at the cycle's period, so that mbpoll asks for the same registers and coils as often. Beside
+// them runs the floor under a window's own 100 ms refresh: a process of this program's make
+// with a 100 ms window timer that does nothing, and its processor time is printed too.
 //
 // Prints the processor time of each and their ratio, and each one's request spacing: the
 // mean period, and the deviation of each spacing from its own median (for several mbpoll,
@@ -29,6 +31,7 @@
 #include "panels/PanelWindow.h"
 #include "platform/QtSetup.h"
 #include "platform/Services.h"
+#include "platform/WindowTimer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,6 +49,7 @@
 #include <poll.h>
 #include <set>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -291,8 +295,23 @@ void PrintSide(const char* who, double cpuS, double wallS, const Spacing& s) {
 
 } // namespace
 
+// The floor under a window's own refresh: a Qt process of this program's make (its event loop,
+// its timers) that does nothing but let a 100 ms window timer tick, until it is ended.
+int BareTick(int argc, char** argv) {
+    ktrf::platform::PrepareQtForRun();
+    QApplication app(argc, argv);
+    ktrf::platform::installSystemServices();
+    ktrf::platform::WindowTimer tick([] {});
+    tick.setInterval(100);
+    tick.setEnabled(true);
+    return QApplication::exec();
+}
+
 int main(int argc, char** argv) {
     ktrf::bench::PreferOffscreen();
+    if (argc == 2 && std::string_view(argv[1]) == "--bare-tick") {
+        return BareTick(argc, argv);
+    }
     double seconds = 30.0;
     bool panel = false;
     QString model = QStringLiteral("V3238T");
@@ -444,9 +463,17 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Beside a window, the floor under its refresh, at the same priority.
+    std::unique_ptr<Mbpoll> bare;
+    if (panel) {
+        bare = std::make_unique<Mbpoll>(QStringLiteral("/proc/self/exe"),
+                                        QStringList{QStringLiteral("--bare-tick")}, nice);
+    }
+
     Clock::time_point from{};
     std::uint64_t oursAt = 0;
     std::uint64_t theirsAt = 0;
+    std::uint64_t bareAt = 0;
     const auto oursNs = [&] {
         return panel ? ProcessNsWithout(moduleTasks)
                      : TaskNs(QStringLiteral("/proc/self/task/%1/schedstat").arg(::gettid()));
@@ -462,12 +489,15 @@ int main(int argc, char** argv) {
         from = Clock::now();
         oursAt = oursNs();
         theirsAt = theirsNs();
+        bareAt = bare ? bare->CpuNs() : 0;
     });
     QTimer::singleShot(static_cast<int>(seconds * 1000), &app, [] { QCoreApplication::exit(0); });
     app.exec();
     const auto to = Clock::now();
     const double oursCpu = static_cast<double>(oursNs() - oursAt) / 1e9;
     const double theirsCpu = static_cast<double>(theirsNs() - theirsAt) / 1e9;
+    const double bareCpu = bare ? static_cast<double>(bare->CpuNs() - bareAt) / 1e9 : 0.0;
+    bare.reset();
     bool allRan = true;
     for (const auto& p : pollers) {
         allRan = allRan && p->running();
@@ -513,6 +543,11 @@ int main(int argc, char** argv) {
     const double ratio = theirsCpu > 0 ? oursCpu / theirsCpu : 0.0;
     std::printf("cpu ratio %s / mbpoll: %.2f (per request %.2f)\n", panel ? "panel" : "engine",
                 ratio, perRequest);
+    if (panel && theirsCpu > 0) {
+        std::printf("floor: a Qt process with only a 100 ms window timer, cpu %.4f s = %.4f%% of "
+                    "one core, %.2f x mbpoll's\n",
+                    bareCpu, 100.0 * bareCpu / wall, bareCpu / theirsCpu);
+    }
     const double goal = panel ? 3.0 : 1.0;
     const bool ok = ratio > 0 && ratio <= goal && allRan && boxes.shown == 0 && !closedEarly;
     std::printf("goal (ratio <= %.0f, every poller ran, no message): %s\n", goal,
