@@ -192,8 +192,9 @@ void QtTimerBackend::ShareWakeUp() {
     for (std::size_t i = 0; i < Timers().size(); ++i) {
         QtTimerBackend* other = Timers()[i];
         const std::uint64_t now = services().counter->count();
-        if (other == this || !other->Lenient() || other->dueBy_ <= now ||
-            other->dueBy_ - now > perMs * kShareMs) {
+        // One already due comes here too, before this timer's tick, rather than after it by
+        // its own notifier in this same pass: the wake-up can come late on a busy machine.
+        if (other == this || !other->Lenient() || other->dueBy_ > now + perMs * kShareMs) {
             continue;
         }
         const std::uint64_t gap = perMs * static_cast<std::uint64_t>(other->interval_);
