@@ -14,11 +14,15 @@
 // them runs the floor under a window's own 100 ms refresh: a process of this program's make
 // with a 100 ms window timer that does nothing, and its processor time is printed too.
 //
-// Prints the processor time of each and their ratio, and each one's request spacing: the
-// mean period, and the deviation of each spacing from its own median (for several mbpoll,
-// each module's from its own). Skips with a message (and success) when mbpoll is not
-// installed. KTRF_BENCH_TRACE=1 also prints every spacing and, for the engine, the lateness the
-// command-interval gate saw at each admitted tick.
+// Prints the processor time of each and their ratio, and the same per request cycle: each
+// module reads its poller's processor time halfway between two of its requests, when the poller
+// waits, and the median of those cycles is compared too. On a virtual machine the host's own
+// stalls are charged to whichever task ran then, a few ms at a time, and a handful of them in
+// a run decides the ratio of the totals; the median cycle is what a request costs.
+// Also each one's request spacing: the mean period, and the deviation of each spacing from its
+// own median (for several mbpoll, each module's from its own). Skips with a message (and success)
+// when mbpoll is not installed. KTRF_BENCH_TRACE=1 also prints every spacing and, for the engine,
+// the lateness the command-interval gate saw at each admitted tick.
 
 #include "BenchStats.h"
 #include "ModbusSlaveCore.h"
@@ -44,8 +48,10 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <poll.h>
 #include <set>
 #include <string>
@@ -130,15 +136,38 @@ public:
         const std::lock_guard lock(mutex_);
         return requests_;
     }
+    // From now on, halfway between one request and the next (when the poller waits), the
+    // poller's processor time is read with the given function and kept.
+    void SampleCpuWith(std::function<std::uint64_t()> read) {
+        const std::lock_guard lock(mutex_);
+        readCpu_ = std::move(read);
+    }
+    std::vector<std::uint64_t> CpuSamples() {
+        const std::lock_guard lock(mutex_);
+        return cpuSamples_;
+    }
 
 private:
     void run() {
         tid_ = static_cast<int>(::gettid());
         QByteArray buffer;
         int moves = 0;
+        std::optional<Clock::time_point> sampleAt;
         while (!stop_) {
             pollfd p{pty_.master(), POLLIN, 0};
-            if (::poll(&p, 1, buffer.isEmpty() ? 250 : 20) <= 0) {
+            int wait = buffer.isEmpty() ? 250 : 20;
+            if (sampleAt) {
+                wait = std::clamp(static_cast<int>(Ms(*sampleAt - Clock::now())) + 1, 0, wait);
+            }
+            const int ready = ::poll(&p, 1, wait);
+            if (sampleAt && Clock::now() >= *sampleAt) {
+                sampleAt.reset();
+                const std::lock_guard lock(mutex_);
+                if (readCpu_) {
+                    cpuSamples_.push_back(readCpu_());
+                }
+            }
+            if (ready <= 0) {
                 buffer.clear();
                 continue;
             }
@@ -155,6 +184,7 @@ private:
                 {
                     const std::lock_guard lock(mutex_);
                     requests_.push_back(Clock::now());
+                    sampleAt = requests_.back() + std::chrono::milliseconds(kIntervalMs / 2);
                 }
                 if (const auto reply = core_.answer(frame)) {
                     (void)!::write(pty_.master(), reply->constData(),
@@ -183,6 +213,8 @@ private:
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::vector<Clock::time_point> requests_;
+    std::function<std::uint64_t()> readCpu_;
+    std::vector<std::uint64_t> cpuSamples_;
     std::thread thread_;
 };
 
@@ -291,6 +323,22 @@ void PrintSide(const char* who, double cpuS, double wallS, const Spacing& s) {
                 who, cpuS, 100.0 * cpuS / wallS, s.requests,
                 s.requests > 0 ? 1e6 * cpuS / static_cast<double>(s.requests) : 0.0, s.meanMs,
                 s.medianMs, s.p50, s.p99, s.max);
+}
+
+// Processor time of each request cycle, from readings taken once a cycle.
+std::vector<double> CycleCostsUs(const std::vector<std::uint64_t>& samples) {
+    std::vector<double> costs;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        costs.push_back(static_cast<double>(samples[i] - samples[i - 1]) / 1e3);
+    }
+    return costs;
+}
+
+void PrintCycles(const char* who, const std::vector<double>& us) {
+    const auto over = std::count_if(us.begin(), us.end(), [](double c) { return c > 1000; });
+    std::printf("%-8s p10 %.0f, p50 %.0f, p90 %.0f, max %.0f; %zu cycles, %td over 1 ms\n", who,
+                Percentile(us, 0.1), Percentile(us, 0.5), Percentile(us, 0.9), Percentile(us, 1.0),
+                us.size(), over);
 }
 
 } // namespace
@@ -474,9 +522,10 @@ int main(int argc, char** argv) {
     std::uint64_t oursAt = 0;
     std::uint64_t theirsAt = 0;
     std::uint64_t bareAt = 0;
-    const auto oursNs = [&] {
+    const int mainTid = static_cast<int>(::gettid());
+    const auto oursNs = [&moduleTasks, panel, mainTid] {
         return panel ? ProcessNsWithout(moduleTasks)
-                     : TaskNs(QStringLiteral("/proc/self/task/%1/schedstat").arg(::gettid()));
+                     : TaskNs(QStringLiteral("/proc/self/task/%1/schedstat").arg(mainTid));
     };
     const auto theirsNs = [&] {
         std::uint64_t ns = 0;
@@ -490,6 +539,10 @@ int main(int argc, char** argv) {
         oursAt = oursNs();
         theirsAt = theirsNs();
         bareAt = bare ? bare->CpuNs() : 0;
+        ours.SampleCpuWith(oursNs);
+        for (std::size_t k = 0; k < pollers.size(); ++k) {
+            theirs[k]->SampleCpuWith([p = pollers[k].get()] { return p->CpuNs(); });
+        }
     });
     QTimer::singleShot(static_cast<int>(seconds * 1000), &app, [] { QCoreApplication::exit(0); });
     app.exec();
@@ -498,6 +551,10 @@ int main(int argc, char** argv) {
     const double theirsCpu = static_cast<double>(theirsNs() - theirsAt) / 1e9;
     const double bareCpu = bare ? static_cast<double>(bare->CpuNs() - bareAt) / 1e9 : 0.0;
     bare.reset();
+    ours.SampleCpuWith(nullptr);
+    for (const auto& m : theirs) {
+        m->SampleCpuWith(nullptr);
+    }
     bool allRan = true;
     for (const auto& p : pollers) {
         allRan = allRan && p->running();
@@ -548,9 +605,28 @@ int main(int argc, char** argv) {
                     "one core, %.2f x mbpoll's\n",
                     bareCpu, 100.0 * bareCpu / wall, bareCpu / theirsCpu);
     }
+    // The host charges a stall of its own (a few ms) to whichever task was running then, and
+    // a handful of such cycles in a run can decide the ratio above; the median cycle cannot be
+    // moved by them.
+    const std::vector<double> oursCycles = CycleCostsUs(ours.CpuSamples());
+    std::vector<double> theirCycles;
+    for (const auto& m : theirs) {
+        const std::vector<double> c = CycleCostsUs(m->CpuSamples());
+        theirCycles.insert(theirCycles.end(), c.begin(), c.end());
+    }
+    std::printf("processor time per request cycle (read halfway between requests), us:\n");
+    PrintCycles(panel ? "panel" : "engine", oursCycles);
+    PrintCycles("mbpoll", theirCycles);
+    const double typical = Percentile(theirCycles, 0.5) > 0
+                               ? Percentile(oursCycles, 0.5) / Percentile(theirCycles, 0.5)
+                               : 0.0;
+    std::printf("median cycle ratio %s / mbpoll: %.2f\n", panel ? "panel" : "engine", typical);
     const double goal = panel ? 3.0 : 1.0;
-    const bool ok = ratio > 0 && ratio <= goal && allRan && boxes.shown == 0 && !closedEarly;
-    std::printf("goal (ratio <= %.0f, every poller ran, no message): %s\n", goal,
-                ok ? "met" : "NOT met");
+    const bool ran = allRan && boxes.shown == 0 && !closedEarly;
+    const bool ok = ran && ratio > 0 && ratio <= goal;
+    const bool typicalOk = ran && typical > 0 && typical <= goal;
+    std::printf("goal (ratio <= %.0f, every poller ran, no message): %s over the run, %s on the "
+                "median cycle\n",
+                goal, ok ? "met" : "NOT met", typicalOk ? "met" : "NOT met");
     return 0;
 }

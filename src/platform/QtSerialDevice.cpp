@@ -161,9 +161,12 @@ void QtSerialDevice::clearInput() {
 }
 
 bool QtSerialDevice::ReadingStopped() const {
-    // Qt stops reading from the device when its buffer is full or a read failed.
-    return port_.bytesAvailable() >= port_.readBufferSize() ||
-           port_.error() != QSerialPort::NoError;
+    // Qt stops reading from the device when its buffer is full or a read failed. Other errors
+    // stay behind without stopping anything: a pseudo-terminal, for one, has no modem lines to
+    // set, and taking that for a stopped read would turn reading on again at every clear.
+    const QSerialPort::SerialPortError error = port_.error();
+    return port_.bytesAvailable() >= port_.readBufferSize() || error == QSerialPort::ReadError ||
+           error == QSerialPort::ResourceError;
 }
 
 void QtSerialDevice::ResumeReading() {

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSerialPort>
+#include <QThread>
 #include <QTimer>
 #include <ctime>
 #include <fcntl.h>
@@ -131,6 +132,44 @@ TEST_F(PtyTest, APortLockedWithFlockElsewhereIsInUse) {
     ASSERT_GE(other, 0);
     EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
     ::close(other);
+    link.StopComm();
+}
+
+// More arrives than the receive buffer holds, so reading from the device stops until room is
+// made; a clear makes it, and what comes next is read. The start sets the modem lines, which a
+// pseudo-terminal has not, so an unrelated error stands on the port while this runs.
+TEST_F(PtyTest, AClearAfterAFloodLetsTheNextBytesIn) {
+    platform::SerialControl control;
+    SerialLink link(control);
+    QString name = entry(), settings = "9600,n,8,1", tt = "400", addr = "1";
+    ASSERT_TRUE(link.StartComm(name, settings, tt, addr));
+    const QByteArray flood(6000, '\x55');
+    ASSERT_EQ(::write(master, flood.constData(), static_cast<std::size_t>(flood.size())),
+              flood.size());
+    QElapsedTimer t;
+    t.start();
+    int held = -1;
+    while (t.elapsed() < 2000) {
+        platform::DoEvents();
+        if (control.inBufferCount() == held && held > 0) {
+            break; // it has stopped taking more
+        }
+        held = control.inBufferCount();
+        QThread::msleep(20);
+    }
+    ASSERT_GT(held, 0);
+    ASSERT_LT(held, flood.size()) << "the buffer took the whole flood";
+
+    control.clearBuffers();
+    QByteArray got;
+    control.setRThreshold(4);
+    control.onComm = [&] { got += control.input(); };
+    ASSERT_EQ(::write(master, "\x01\x02\x03\x04", 4), 4);
+    t.restart();
+    while (got.size() < 4 && t.elapsed() < 2000) {
+        platform::DoEvents();
+    }
+    EXPECT_EQ(got, QByteArray("\x01\x02\x03\x04", 4));
     link.StopComm();
 }
 
