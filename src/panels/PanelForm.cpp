@@ -70,7 +70,7 @@ QWidget* MakeWidget(const DesignRow& row, QWidget* parent) {
             frame->setAutoFillBackground(true);
             return frame;
         }
-        auto* frame = new QGroupBox(caption, parent);
+        auto* frame = new PanelFrame(caption, parent);
         frame->setAutoFillBackground((row.flags & kOpaque) != 0);
         return frame;
     }

@@ -1,8 +1,11 @@
 #pragma once
 
 // The widgets of the design rows that Qt has no ready-made class for: a picture drawn by the
-// program, a transparent click area over a picture, and a straight line.
+// program, a transparent click area over a picture, and a straight line; and a group frame
+// that repaints more cheaply than Qt's.
 
+#include <QGroupBox>
+#include <QPixmap>
 #include <QWidget>
 #include <functional>
 #include <string_view>
@@ -56,6 +59,35 @@ protected:
 private:
     QPoint from_;
     QPoint to_;
+};
+
+// A group frame that leaves its caption out of a repaint that does not reach it, and draws its
+// border there from a picture of it made once. Qt's own lays the caption out afresh (three
+// times, in Fusion) and looks its border picture up by file name at every paint, and a frame
+// repaints beneath every value box or check box of it whose value moved, several times a
+// second while a window polls. Painted whole, or under another style, it is Qt's.
+class PanelFrame final : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // What the border picture and the caption's place depend on.
+    struct Look {
+        QSize size;
+        qreal pixelRatio = 0;
+        qint64 palette = 0;
+        int state = 0;
+        QFont font;
+        QString title;
+        const QStyle* style = nullptr;
+        bool operator==(const Look&) const = default;
+    };
+    Look look_;
+    QPixmap border_;
+    QRect caption_;
 };
 
 } // namespace ktrf

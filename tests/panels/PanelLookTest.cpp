@@ -7,8 +7,12 @@
 #include "panels/PanelForm.h"
 #include "platform/sim/SimPlatform.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QScreen>
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -76,6 +80,43 @@ TEST_F(PanelLook, FramesLaidOverOthersHideWhatIsUnderThem) {
             }
         }
         EXPECT_EQ(showingThrough, 0);
+    }
+}
+
+// A value box or check box whose value moved is repainted on its own, with the frame beneath
+// it: the window on screen then looks as it does painted whole. The offscreen screen's grab is
+// the window's backing store, where those partial repaints landed.
+TEST_F(PanelLook, ARepaintOfChangedValuesLooksAsTheWholeWindowPainted) {
+    for (const char* name : {"K4210", "V3165", "V3238"}) {
+        SCOPED_TRACE(name);
+        PanelForm form(Design(name));
+        form.show();
+        QCoreApplication::processEvents();
+        int changed = 0;
+        for (QLineEdit* box : form.findChildren<QLineEdit*>()) {
+            if (box->isVisibleTo(&form)) {
+                box->setText(QString::number(100 + changed++));
+            }
+        }
+        for (QCheckBox* box : form.findChildren<QCheckBox*>()) {
+            if (box->isVisibleTo(&form)) {
+                box->setChecked(!box->isChecked());
+                ++changed;
+            }
+        }
+        ASSERT_GT(changed, 20);
+        QCoreApplication::processEvents();
+        const QImage onScreen =
+            form.screen()->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage whole = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(onScreen.size(), whole.size());
+        int differing = 0;
+        for (int y = 0; y < whole.height(); ++y) {
+            for (int x = 0; x < whole.width(); ++x) {
+                differing += onScreen.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0);
     }
 }
 
