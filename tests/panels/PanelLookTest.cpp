@@ -51,6 +51,17 @@ int Gray(const QImage& image, int x, int y) {
     return qGray(image.pixel(x, y));
 }
 
+// Pixels that differ between two images of one size.
+int DifferingPixels(const QImage& a, const QImage& b) {
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            differing += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+        }
+    }
+    return differing;
+}
+
 // The download progress and the alarm diagram lie over other controls and frames: inside the
 // window they look exactly as they do on their own.
 TEST_F(PanelLook, FramesLaidOverOthersHideWhatIsUnderThem) {
@@ -73,13 +84,7 @@ TEST_F(PanelLook, FramesLaidOverOthersHideWhatIsUnderThem) {
         const QImage inWindow = form.grab(frame->geometry()).toImage();
         const QImage alone = frame->grab().toImage();
         ASSERT_EQ(inWindow.size(), alone.size());
-        int showingThrough = 0;
-        for (int y = 0; y < alone.height(); ++y) {
-            for (int x = 0; x < alone.width(); ++x) {
-                showingThrough += inWindow.pixel(x, y) != alone.pixel(x, y) ? 1 : 0;
-            }
-        }
-        EXPECT_EQ(showingThrough, 0);
+        EXPECT_EQ(DifferingPixels(inWindow, alone), 0) << "what is under the frame shows through";
     }
 }
 
@@ -110,13 +115,7 @@ TEST_F(PanelLook, ARepaintOfChangedValuesLooksAsTheWholeWindowPainted) {
             form.screen()->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_RGB32);
         const QImage whole = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(onScreen.size(), whole.size());
-        int differing = 0;
-        for (int y = 0; y < whole.height(); ++y) {
-            for (int x = 0; x < whole.width(); ++x) {
-                differing += onScreen.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
-            }
-        }
-        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(DifferingPixels(onScreen, whole), 0);
     }
 }
 
