@@ -6,6 +6,7 @@
 
 #include <QGroupBox>
 #include <QPixmap>
+#include <QStyleOptionGroupBox>
 #include <QWidget>
 #include <functional>
 #include <string_view>
@@ -61,11 +62,11 @@ private:
     QPoint to_;
 };
 
-// A group frame that leaves its caption out of a repaint that does not reach it, and draws its
-// border there from a picture of it made once. Qt's own lays the caption out afresh (three
-// times, in Fusion) and looks its border picture up by file name at every paint, and a frame
-// repaints beneath every value box or check box of it whose value moved, several times a
-// second while a window polls. Painted whole, or under another style, it is Qt's.
+// A group frame whose repaint inside its border (beneath a value box or check box of it whose
+// value moved, several times a second while a window polls) copies its even inner tint from a
+// picture of the frame made once. Qt's own lays the caption out afresh (three times, in Fusion)
+// and looks its border picture up by file name at every paint, even for a corner the clip keeps
+// of it. A repaint that reaches the border or the caption, and any style but Fusion, is Qt's.
 class PanelFrame final : public QGroupBox {
 public:
     using QGroupBox::QGroupBox;
@@ -74,7 +75,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // What the border picture and the caption's place depend on.
+    // What the picture depends on.
     struct Look {
         QSize size;
         qreal pixelRatio = 0;
@@ -85,9 +86,14 @@ private:
         const QStyle* style = nullptr;
         bool operator==(const Look&) const = default;
     };
+    void MakePicture(const QStyleOptionGroupBox& option);
+
     Look look_;
-    QPixmap border_;
-    QRect caption_;
+    QPixmap picture_;
+    // Where the picture is one even tint, in the widget's coordinates. The border is drawn in
+    // pieces whose seams overlap; copied from a picture, a seam rounds differently by a level,
+    // so only the even inside is ever copied.
+    QRect even_;
 };
 
 } // namespace ktrf

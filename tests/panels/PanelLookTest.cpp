@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
@@ -89,7 +90,8 @@ TEST_F(PanelLook, FramesLaidOverOthersHideWhatIsUnderThem) {
 }
 
 // A value box or check box whose value moved is repainted on its own, with the frame beneath
-// it: the window on screen then looks as it does painted whole. The offscreen screen's grab is
+// it, and so is a stretch of a frame's border: the window on screen then looks as it does
+// painted whole. The offscreen screen's grab is
 // the window's backing store, where those partial repaints landed.
 TEST_F(PanelLook, ARepaintOfChangedValuesLooksAsTheWholeWindowPainted) {
     for (const char* name : {"K4210", "V3165", "V3238"}) {
@@ -97,6 +99,16 @@ TEST_F(PanelLook, ARepaintOfChangedValuesLooksAsTheWholeWindowPainted) {
         PanelForm form(Design(name));
         form.show();
         QCoreApplication::processEvents();
+        const auto expectAsPaintedWhole = [&form](const char* after) {
+            QCoreApplication::processEvents();
+            const QImage onScreen = form.screen()
+                                        ->grabWindow(form.winId())
+                                        .toImage()
+                                        .convertToFormat(QImage::Format_RGB32);
+            const QImage whole = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(onScreen.size(), whole.size());
+            EXPECT_EQ(DifferingPixels(onScreen, whole), 0) << after;
+        };
         int changed = 0;
         for (QLineEdit* box : form.findChildren<QLineEdit*>()) {
             if (box->isVisibleTo(&form)) {
@@ -110,12 +122,15 @@ TEST_F(PanelLook, ARepaintOfChangedValuesLooksAsTheWholeWindowPainted) {
             }
         }
         ASSERT_GT(changed, 20);
-        QCoreApplication::processEvents();
-        const QImage onScreen =
-            form.screen()->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage whole = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(onScreen.size(), whole.size());
-        EXPECT_EQ(DifferingPixels(onScreen, whole), 0);
+        expectAsPaintedWhole("values changed");
+        for (QGroupBox* frame : form.findChildren<QGroupBox*>()) {
+            if (frame->isVisibleTo(&form)) {
+                frame->update(QRect(0, frame->height() / 2, frame->width(), 3));
+                frame->update(
+                    QRect(frame->width() / 4, frame->height() - 6, frame->width() / 2, 6));
+            }
+        }
+        expectAsPaintedWhole("stretches of the frames' borders repainted");
     }
 }
 
