@@ -7,12 +7,14 @@
 #include "panels/PanelForm.h"
 #include "platform/sim/SimPlatform.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QScreen>
 #include <algorithm>
 #include <cstdlib>
@@ -94,6 +96,10 @@ TEST_F(PanelLook, FramesLaidOverOthersHideWhatIsUnderThem) {
 // painted whole. The offscreen screen's grab is
 // the window's backing store, where those partial repaints landed.
 TEST_F(PanelLook, ARepaintOfChangedValuesLooksAsTheWholeWindowPainted) {
+    // A blinking text cursor would repaint its box between the two pictures.
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    const auto restore = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
     for (const char* name : {"K4210", "V3165", "V3238"}) {
         SCOPED_TRACE(name);
         PanelForm form(Design(name));
