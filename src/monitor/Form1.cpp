@@ -13,6 +13,7 @@
 #include "monitor/Form4.h"
 #include "monitor/MonitorItems.h"
 #include "monitor/MonitorListFile.h"
+#include "platform/CaptionFrame.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Services.h"
 #include "search/PortCombo.h"
@@ -180,8 +181,8 @@ Form4* Form1::DeleteDialog() const {
 }
 
 void Form1::BuildLinkGroups() {
-    Frame1 =
-        Placed(new QGroupBox(QStringLiteral("串口设置"), this), "Frame1", 120, 960, 3480, 2640);
+    Frame1 = Placed(new platform::CaptionFrame(QStringLiteral("串口设置"), this), "Frame1", 120,
+                    960, 3480, 2640);
     const char* captions[5] = {"串口号", "波特率", "数据位", "停止位", "校验"};
     for (int i = 0; i < 5; ++i) {
         Caption(Frame1, QString::fromUtf8(captions[i]), 150, 330 + i * 450, 900);
@@ -208,15 +209,15 @@ void Form1::BuildLinkGroups() {
     Combo5 = Choice(Frame1, "Combo5",
                     {QStringLiteral("无"), QStringLiteral("奇"), QStringLiteral("偶")}, 2130);
 
-    Frame7 =
-        Placed(new QGroupBox(QStringLiteral("从机选项"), this), "Frame7", 120, 3660, 3480, 1200);
+    Frame7 = Placed(new platform::CaptionFrame(QStringLiteral("从机选项"), this), "Frame7", 120,
+                    3660, 3480, 1200);
     Caption(Frame7, QStringLiteral("命令间隔(mS)"), 150, 330, 1260);
     Text2 = Placed(new QLineEdit(QStringLiteral("1"), Frame7), "Text2", 1440, 330, 1500, 330);
     Caption(Frame7, QStringLiteral("从机地址"), 150, 750, 1260);
     Text3 = Placed(new QLineEdit(QStringLiteral("0"), Frame7), "Text3", 1440, 750, 1500, 330);
 
-    Frame8 =
-        Placed(new QGroupBox(QStringLiteral("监控内容"), this), "Frame8", 120, 4920, 3480, 1500);
+    Frame8 = Placed(new platform::CaptionFrame(QStringLiteral("监控内容"), this), "Frame8", 120,
+                    4920, 3480, 1500);
     Save = Placed(new QToolButton(Frame8), "Save", 180, 330, 540, 540);
     Save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     Save->setIconSize(QSize(24, 24));
@@ -233,8 +234,8 @@ void Form1::BuildLinkGroups() {
     Command7 = Placed(new QPushButton(QStringLiteral("监控记录"), Frame8), "Command7", 1560, 870,
                       1740, 420);
 
-    Frame9 =
-        Placed(new QGroupBox(QStringLiteral("通信控制"), this), "Frame9", 120, 6480, 1680, 1560);
+    Frame9 = Placed(new platform::CaptionFrame(QStringLiteral("通信控制"), this), "Frame9", 120,
+                    6480, 1680, 1560);
     Command1[0] = Placed(new QPushButton(QStringLiteral("开始通信"), Frame9), "Command1_0", 150,
                          330, 1380, 480);
     Command1[1] = Placed(new QPushButton(QStringLiteral("停止通信"), Frame9), "Command1_1", 150,
@@ -244,8 +245,8 @@ void Form1::BuildLinkGroups() {
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     }
 
-    auto* frame2 =
-        Placed(new QGroupBox(QStringLiteral("通信计数"), this), "Frame2", 1920, 6480, 1680, 1560);
+    auto* frame2 = Placed(new platform::CaptionFrame(QStringLiteral("通信计数"), this), "Frame2",
+                          1920, 6480, 1680, 1560);
     const char* counters[3] = {"发送:", "接收:", "错误:"};
     for (int i = 0; i < 3; ++i) {
         Caption(frame2, QString::fromUtf8(counters[i]), 150, 270 + i * 285, 600, 285);
@@ -256,7 +257,7 @@ void Form1::BuildLinkGroups() {
 
 void Form1::BuildListGroups() {
     const auto group = [this](const QString& title, const char* name, int left) {
-        auto* frame = Placed(new QGroupBox(title, this), name, left, 960, 3480, 7080);
+        auto* frame = Placed(new platform::CaptionFrame(title, this), name, left, 960, 3480, 7080);
         auto* header = Caption(frame, kListHeader, 150, 270, 3180, 300);
         header->setTextFormat(Qt::PlainText);
         return frame;
@@ -289,21 +290,21 @@ void Form1::BuildListGroups() {
 void Form1::BuildIdleGroups() {
     // Shown as designed; nothing reads or updates them.
     const int left = 10920;
-    auto* display =
-        Placed(new QGroupBox(QStringLiteral("显示方式"), this), "Frame3", left, 960, 3660, 840);
+    auto* display = Placed(new platform::CaptionFrame(QStringLiteral("显示方式"), this), "Frame3",
+                           left, 960, 3660, 840);
     auto* dec = Placed(new QRadioButton(QStringLiteral("十进制"), display), "Option1_0", 240, 360,
                        1500, 330);
     dec->setChecked(true);
     Placed(new QRadioButton(QStringLiteral("十六进制"), display), "Option1_1", 1860, 360, 1620,
            330);
-    auto* write =
-        Placed(new QGroupBox(QStringLiteral("写指令选择"), this), "Frame4", left, 1890, 3660, 840);
+    auto* write = Placed(new platform::CaptionFrame(QStringLiteral("写指令选择"), this), "Frame4",
+                         left, 1890, 3660, 840);
     auto* w06 =
         Placed(new QRadioButton(QStringLiteral("06H"), write), "Option2_0", 240, 360, 1500, 330);
     w06->setChecked(true);
     Placed(new QRadioButton(QStringLiteral("10H"), write), "Option2_1", 1860, 360, 1620, 330);
 
-    auto* motion = Placed(new QGroupBox(this), "Frame11", left, 2820, 3660, 2880);
+    auto* motion = Placed(new platform::CaptionFrame(this), "Frame11", left, 2820, 3660, 2880);
     const char* names[6] = {"当前位置", "螺距", "当前速度", "手动速度", "运行速度", "目标位置"};
     for (int i = 0; i < 6; ++i) {
         Caption(motion, QString::fromUtf8(names[i]) + QStringLiteral(":"), 240, 240 + i * 420,

@@ -4,6 +4,7 @@
 #include "common/Twips.h"
 #include "panels/Drawings.h"
 #include "panels/PanelWidgets.h"
+#include "platform/CaptionFrame.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,7 +71,7 @@ QWidget* MakeWidget(const DesignRow& row, QWidget* parent) {
             frame->setAutoFillBackground(true);
             return frame;
         }
-        auto* frame = new PanelFrame(caption, parent);
+        auto* frame = new platform::CaptionFrame(caption, parent);
         frame->setAutoFillBackground((row.flags & kOpaque) != 0);
         return frame;
     }
@@ -204,6 +205,11 @@ PanelForm::PanelForm(const PanelDesign& design, QWidget* parent)
             }
         }
         QWidget* widget = MakeWidget(row, container);
+        // The design's own name, for whoever inspects the window (a test's report, a
+        // screen reader's tree).
+        const QString array = QString::fromLatin1(row.array.data(), row.array.size());
+        widget->setObjectName(row.index < 0 ? array
+                                            : QStringLiteral("%1(%2)").arg(array).arg(row.index));
         if (row.kind != Kind::Line) {
             widget->setGeometry(Geometry(row.twips));
         }

@@ -1,6 +1,7 @@
 #include "search/SelCom.h"
 
 #include "common/SharedState.h"
+#include "platform/CaptionFrame.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Services.h"
 #include "search/LoadedWindow.h"
@@ -24,7 +25,7 @@ SelCom::SelCom() : QWidget(nullptr) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("选择串口"));
 
-    Frame1 = new QGroupBox(QStringLiteral("串口号"), this);
+    Frame1 = new platform::CaptionFrame(QStringLiteral("串口号"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     // Editable, so that a port entry the list does not show can still be typed in.
     Combo1 = new QComboBox(Frame1);

@@ -1,6 +1,7 @@
 #include "search/SerialPortSettings.h"
 
 #include "common/SharedState.h"
+#include "platform/CaptionFrame.h"
 #include "search/LoadedWindow.h"
 #include "search/LocalStation.h"
 #include "search/SearchFiles.h"
@@ -37,7 +38,7 @@ const std::array<const char*, 6> kBaudCaptions{"115200", "57600", "38400", "1920
 } // namespace
 
 SerialPortSettings::SerialPortSettings(QWidget* opener) : ChainedWindow(opener) {
-    Frame3 = new QGroupBox(this);
+    Frame3 = new platform::CaptionFrame(this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
     auto* baudGrid = new QGridLayout(Frame3);
     for (int k = 0; k < 6; ++k) {
@@ -46,7 +47,7 @@ SerialPortSettings::SerialPortSettings(QWidget* opener) : ChainedWindow(opener) 
         baudGrid->addWidget(Check1[k], k / 3, k % 3);
     }
 
-    Frame8 = new QGroupBox(this);
+    Frame8 = new platform::CaptionFrame(this);
     Frame8->setObjectName(QStringLiteral("Frame8"));
     auto* formatColumn = new QVBoxLayout(Frame8);
     for (int k = 0; k < 4; ++k) {
@@ -55,7 +56,7 @@ SerialPortSettings::SerialPortSettings(QWidget* opener) : ChainedWindow(opener) 
         formatColumn->addWidget(Check2[k]);
     }
 
-    Frame7 = new QGroupBox(this);
+    Frame7 = new platform::CaptionFrame(this);
     Frame7->setObjectName(QStringLiteral("Frame7"));
     auto* rangeRow = new QHBoxLayout(Frame7);
     for (int k = 0; k < 2; ++k) {

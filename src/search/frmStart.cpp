@@ -2,6 +2,7 @@
 
 #include "common/SharedState.h"
 #include "common/Twips.h"
+#include "platform/CaptionFrame.h"
 #include "platform/ProgramEnd.h"
 #include "platform/QtLanguage.h"
 #include "platform/Services.h"
@@ -44,7 +45,7 @@ frmStart::frmStart() : QWidget(nullptr) {
     setWindowTitle(QStringLiteral("KTRF"));
     setFixedSize(552, 262);
 
-    Frame1 = new QGroupBox(this);
+    Frame1 = new platform::CaptionFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(8, 4, 536, 250);
 

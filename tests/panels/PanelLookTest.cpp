@@ -6,6 +6,9 @@
 #include "panels/PanelDesigns.h"
 #include "panels/PanelForm.h"
 #include "platform/sim/SimPlatform.h"
+#include "search/StartupFlow.h"
+#include "support/FrameCrossings.h"
+#include "support/QStringPrinter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -137,6 +140,25 @@ TEST_F(PanelLook, ARepaintOfChangedValuesLooksAsTheWholeWindowPainted) {
             }
         }
         expectAsPaintedWhole("stretches of the frames' borders repainted");
+    }
+}
+
+// A frame's top line runs through its caption's middle, broken there, as the layouts expect:
+// the PID frame's headings, 16 px down, stand inside it, and no frame's border or caption
+// runs through the text of a caption, check box or option inside it, on any page, in either
+// language, in the program's own fonts.
+TEST_F(PanelLook, NoFrameRunsThroughTheTextInsideIt) {
+    const QFont font = QApplication::font();
+    const auto restore = qScopeGuard([font] { QApplication::setFont(font); });
+    UseCaptionFonts();
+    for (const std::int16_t language : {std::int16_t{0}, std::int16_t{1}}) {
+        Language = language;
+        for (const RegisteredDesign& d : AllPanelDesigns()) {
+            SCOPED_TRACE(testing::Message() << d.design->name << " language " << language);
+            PanelForm form(*d.design);
+            EXPECT_EQ(testsupport::FrameTextCrossings(form, testsupport::Shown::Ever),
+                      QStringList());
+        }
     }
 }
 

@@ -9,9 +9,12 @@
 #include "panels/OpenPanel.h"
 #include "platform/sim/SimPlatform.h"
 #include "search/FormFind.h"
+#include "search/StartupFlow.h"
+#include "support/FrameCrossings.h"
 #include "support/PanelWindowFixture.h"
 #include "support/SimModule.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -21,6 +24,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
@@ -121,6 +125,28 @@ TEST_F(V3165Window, OpensForBothModelsWithTheirInputListAndColdJunctionGroup) {
         EXPECT_EQ(PIDChSel, 0);
         EXPECT_EQ(ALMChSel, 0);
     }
+}
+
+// In the program's fonts, for both models and languages, no frame's border or caption runs
+// through the text inside it, on any of the window's pages.
+TEST_F(V3165Window, NoFrameRunsThroughTheTextInsideIt) {
+    const QFont font = QApplication::font();
+    const auto restore = qScopeGuard([font] { QApplication::setFont(font); });
+    UseCaptionFonts();
+    for (const char* model : {"V3165T", "V3165R"}) {
+        for (const std::int16_t language : {std::int16_t{0}, std::int16_t{1}}) {
+            SCOPED_TRACE(testing::Message() << model << " language " << language);
+            TearDown();
+            SetUp();
+            Language = language;
+            AddModule(model);
+            ASSERT_NE(Open(), nullptr);
+            ASSERT_TRUE(UntilReady());
+            EXPECT_EQ(testsupport::FrameTextCrossings(*panel, testsupport::Shown::Ever),
+                      QStringList());
+        }
+    }
+    Language = 0;
 }
 
 // An input type the list cannot show leaves it without a selection and aside, whatever the

@@ -2,11 +2,14 @@
 // diagrams and their immediate writes, the alarm source matrices, and the model variants.
 
 #include "V3238Fixture.h"
+#include "search/StartupFlow.h"
+#include "support/FrameCrossings.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace ktrf {
@@ -470,6 +473,27 @@ TEST_F(V3238Window, CaptionsFollowTheLanguage) {
         EXPECT_EQ(Text("Label20", 0), QStringLiteral("In1    In2"));
         EXPECT_EQ(Text("CommandALM", 3), QStringLiteral("ALM4"));
     }
+}
+
+// In the program's fonts, for every model and language, no frame's border or caption runs
+// through the text inside it, on any of the window's pages.
+TEST_F(V3238Window, NoFrameRunsThroughTheTextInsideIt) {
+    const QFont font = QApplication::font();
+    const auto restore = qScopeGuard([font] { QApplication::setFont(font); });
+    UseCaptionFonts();
+    for (const char* model : {"V3238T", "V3238R", "V3338T"}) {
+        for (const std::int16_t language : {std::int16_t{0}, std::int16_t{1}}) {
+            SCOPED_TRACE(testing::Message() << model << " language " << language);
+            TearDown();
+            SetUp();
+            Language = language;
+            Open(model);
+            ASSERT_TRUE(UntilReady());
+            EXPECT_EQ(testsupport::FrameTextCrossings(*window, testsupport::Shown::Ever),
+                      QStringList());
+        }
+    }
+    Language = 0;
 }
 
 } // namespace

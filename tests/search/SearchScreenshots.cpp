@@ -3,7 +3,11 @@
 // folder in KTRF_SCREENSHOT_DIR.
 
 #include "SearchFixture.h"
+#include "search/LocalStation.h"
+#include "search/SelCom.h"
+#include "search/SerialPortSettings.h"
 #include "search/StartupFlow.h"
+#include "search/frmStart.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,6 +58,40 @@ TEST_F(SearchScreenshots, DISABLED_SearchWindowAfterASearch) {
         form->CommandStopFind_Click();
         sim.clock.advanceMs(kTick);
     }
+}
+
+// The start window, the port choice, the search settings and the station picker.
+TEST(StartupScreenshots, DISABLED_StartPortChoiceAndSettings) {
+    const QString dir = qEnvironmentVariable("KTRF_SCREENSHOT_DIR");
+    if (dir.isEmpty()) {
+        GTEST_SKIP() << "KTRF_SCREENSHOT_DIR is not set";
+    }
+    QDir().mkpath(dir);
+    platform::sim::SimPlatform sim;
+    UseCaptionFonts();
+    const auto save = [&dir](QWidget* w, const QString& name) {
+        ASSERT_NE(w, nullptr);
+        QApplication::processEvents();
+        ASSERT_TRUE(w->grab().save(QStringLiteral("%1/%2.png").arg(dir, name)));
+    };
+    save(frmStart::Show(), QStringLiteral("frmStart"));
+    delete frmStart::Loaded();
+    for (const std::int16_t language : {std::int16_t{0}, std::int16_t{1}}) {
+        Language = language;
+        save(SelCom::Show(), QStringLiteral("SelCom-%1").arg(language));
+        delete SelCom::Loaded();
+        QWidget opener;
+        opener.show();
+        opener.setEnabled(false);
+        SerialPortSettings* settings = SerialPortSettings::Show(&opener);
+        save(settings, QStringLiteral("SerialPortSettings-%1").arg(language));
+        settings->CommandFW->click();
+        save(LocalStation::Loaded(), QStringLiteral("LocalStation-%1").arg(language));
+        delete LocalStation::Loaded();
+        delete SerialPortSettings::Loaded();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    Language = 0;
 }
 
 } // namespace

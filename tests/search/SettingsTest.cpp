@@ -3,6 +3,9 @@
 #include "search/LocalStation.h"
 #include "search/SearchFiles.h"
 #include "search/SerialPortSettings.h"
+#include "search/StartupFlow.h"
+#include "support/FrameCrossings.h"
+#include "support/QStringPrinter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -149,6 +153,32 @@ TEST_F(SearchSettingsWindows, CaptionsFollowTheLanguage) {
         EXPECT_EQ(p->windowTitle(), QString::fromUtf16(c.pickerTitle));
         EXPECT_EQ(p->CommandClr->text(), QString::fromUtf16(c.clear));
         EXPECT_EQ(p->OK->text(), QString::fromUtf16(c.pickerOk));
+        p->close();
+        w->close();
+        FlushDeletes();
+    }
+}
+
+// In the program's fonts and either language, no frame's border or caption runs through the
+// text of the boxes inside it.
+TEST_F(SearchSettingsWindows, NoFrameRunsThroughTheTextInsideIt) {
+    const QFont font = QApplication::font();
+    const auto restore = qScopeGuard([font] {
+        QApplication::setFont(font);
+        Language = 0;
+    });
+    UseCaptionFonts();
+    for (const std::int16_t language : {std::int16_t{0}, std::int16_t{1}}) {
+        SCOPED_TRACE(language);
+        Language = language;
+        SerialPortSettings* w = openSettings();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(testsupport::FrameTextCrossings(*w), QStringList());
+        w->CommandFW->click();
+        LocalStation* p = LocalStation::Loaded();
+        ASSERT_NE(p, nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(testsupport::FrameTextCrossings(*p), QStringList());
         p->close();
         w->close();
         FlushDeletes();

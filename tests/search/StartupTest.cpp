@@ -6,6 +6,8 @@
 #include "search/SelCom.h"
 #include "search/StartupFlow.h"
 #include "search/frmStart.h"
+#include "support/FrameCrossings.h"
+#include "support/QStringPrinter.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace ktrf {
@@ -77,6 +80,27 @@ struct LanguageCase {
 
 void PrintTo(const LanguageCase& c, std::ostream* os) {
     *os << c.name;
+}
+
+// In the program's fonts and either language, no frame's border or caption runs through the
+// words inside it: the start window's, and the port choice's.
+TEST_F(Startup, NoFrameRunsThroughTheTextInsideIt) {
+    const QFont font = QApplication::font();
+    const auto restore = qScopeGuard([font] { QApplication::setFont(font); });
+    UseCaptionFonts();
+    for (const int index : {0, 1}) {
+        SCOPED_TRACE(index);
+        QPointer<frmStart> start = frmStart::Show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(testsupport::FrameTextCrossings(*start), QStringList());
+        Click(start->Label2[index]);
+        SelCom* sel = SelCom::Loaded();
+        ASSERT_NE(sel, nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(testsupport::FrameTextCrossings(*sel), QStringList());
+        TearDown();
+        SetUp();
+    }
 }
 
 class LanguageChoice : public Startup, public ::testing::WithParamInterface<LanguageCase> {};
