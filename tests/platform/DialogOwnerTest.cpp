@@ -91,6 +91,51 @@ TEST(DialogOwner, TheWindowUnderABoxIsDeletedWhileTheBoxIsOpen) {
     }
 }
 
+// A box stands centred over the window it speaks for, not over what happened to be active
+// when it opened: "Save failed." comes the moment the save dialog closes, while the dialog,
+// wherever the user dragged it, may still count as the active window.
+TEST(DialogOwner, ABoxAfterAFileDialogStandsOverTheWindowItSpeaksFor) {
+    SystemMessageBoxes boxes;
+    SystemFileDialogs dialogs;
+    QWidget panel(nullptr, Qt::Window);
+    panel.setGeometry(100, 120, 600, 400);
+    panel.show();
+    panel.activateWindow();
+    ASSERT_TRUE(ProcessUntil([&] { return QApplication::activeWindow() == &panel; }, 3000));
+
+    QRect boxAt;
+    QWindow* boxOver = nullptr;
+    QTimer step;
+    step.setInterval(20);
+    bool dialogDone = false;
+    QObject::connect(&step, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        if (!dialogDone) {
+            // The user drags the save dialog off the window, then chooses.
+            dialogDone = true;
+            dialog->move(420, 430);
+            dialog->reject();
+            return;
+        }
+        boxAt = dialog->frameGeometry();
+        boxOver =
+            dialog->windowHandle() != nullptr ? dialog->windowHandle()->transientParent() : nullptr;
+        dialog->reject();
+    });
+    step.start();
+    (void)dialogs.ask(
+        {FileDialogMode::Save, QStringLiteral("(*.ini) |*.ini"), QStringLiteral("ini"), {}});
+    boxes.show({QStringLiteral("Save failed. "), {}, MsgIcon::Critical});
+    step.stop();
+    ASSERT_TRUE(boxAt.isValid()) << "the box never came up";
+    EXPECT_EQ(boxOver, panel.windowHandle());
+    EXPECT_LE((boxAt.center() - panel.frameGeometry().center()).manhattanLength(), 4)
+        << "box centred at " << boxAt.center().x() << "," << boxAt.center().y();
+}
+
 // The window that comes back when the one under the box goes (the search window after a
 // panel) must not cover the box: the box moves over it, so the user sees what blocks the
 // program.
@@ -113,10 +158,12 @@ TEST(DialogOwner, ABoxStaysOverTheWindowThatComesBackWhileItIsOpen) {
     for (const auto& [name, open] : cases) {
         SCOPED_TRACE(name);
         auto* panel = new QWidget(nullptr, Qt::Window);
+        panel->setGeometry(20, 30, 520, 420);
         panel->show();
         panel->activateWindow();
         ASSERT_TRUE(ProcessUntil([&] { return QApplication::activeWindow() == panel; }, 3000));
         QWidget search(nullptr, Qt::Window);
+        search.setGeometry(170, 280, 560, 480);
 
         bool followed = false;
         int ticks = 0;
@@ -133,8 +180,11 @@ TEST(DialogOwner, ABoxStaysOverTheWindowThatComesBackWhileItIsOpen) {
                 search.show();
                 return;
             }
+            // Over it, centred, not left where the panel was.
             followed = dialog->windowHandle() != nullptr &&
-                       dialog->windowHandle()->transientParent() == search.windowHandle();
+                       dialog->windowHandle()->transientParent() == search.windowHandle() &&
+                       (dialog->frameGeometry().center() - search.frameGeometry().center())
+                               .manhattanLength() <= 4;
             if (followed || ticks > 100) {
                 dialog->reject();
             }
