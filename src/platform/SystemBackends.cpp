@@ -9,7 +9,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -182,6 +186,32 @@ private:
     QPointer<QWidget> over_;
 };
 
+// Names a file's type, and picks its icon, from its name alone. Qt's own provider reads the
+// start of a file whose name does not settle its type, on the user-interface thread: a file
+// whose read blocks (/proc/kmsg, a stalled network mount) would stop the whole program, the
+// engine's polling included, for as long as the read does.
+class TypesByName final : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override {
+        if (!info.isFile()) {
+            return QFileIconProvider::icon(info); // folders, devices, pipes: never read
+        }
+        const QMimeType type = types_.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        return QIcon::fromTheme(type.iconName(),
+                                QIcon::fromTheme(type.genericIconName(),
+                                                 QFileIconProvider::icon(QFileIconProvider::File)));
+    }
+    QString type(const QFileInfo& info) const override {
+        if (!info.isFile()) {
+            return QFileIconProvider::type(info);
+        }
+        return types_.mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+    }
+
+private:
+    QMimeDatabase types_;
+};
+
 } // namespace
 
 void SystemMessageBoxes::show(const MsgBoxRequest& request) {
@@ -206,6 +236,8 @@ QString SystemFileDialogs::ask(const FileDialogRequest& request) {
                      : description + QStringLiteral(" (") + pattern + QLatin1Char(')');
     }
     QFileDialog dialog(nullptr, QString(), QString(), filter);
+    static TypesByName types;
+    dialog.setIconProvider(&types);
     const KeepOverItsWindow keep(dialog);
     dialog.setAcceptMode(request.mode == FileDialogMode::Save ? QFileDialog::AcceptSave
                                                               : QFileDialog::AcceptOpen);
