@@ -1,6 +1,8 @@
 #include "monitor/MonitorFileIo.h"
 
 #include <QFile>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace ktrf {
 
@@ -14,6 +16,11 @@ std::optional<QByteArray> ReadFileStart(const QString& fileName) {
         return std::nullopt;
     }
     return bytes;
+}
+
+bool NothingAt(const QString& fileName) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(fileName).constData(), &info) != 0 && errno == ENOENT;
 }
 
 } // namespace ktrf

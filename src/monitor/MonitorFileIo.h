@@ -1,6 +1,6 @@
 #pragma once
 
-// Whole-file reading for the monitor's list and data-log files.
+// Whole-file reading for the monitor's files (its lists, data logs and SysInf.dat).
 
 #include <QByteArray>
 #include <QString>
@@ -15,5 +15,9 @@ inline constexpr qint64 kMonitorFileReadLimit = qint64{64} << 20;
 // The file's first bytes, at most kMonitorFileReadLimit; nullopt when it cannot be opened or
 // read.
 std::optional<QByteArray> ReadFileStart(const QString& fileName);
+
+// True only when nothing at all is at fileName: a file that exists but cannot be opened or
+// read, a folder, or a link leading nowhere is something.
+bool NothingAt(const QString& fileName);
 
 } // namespace ktrf

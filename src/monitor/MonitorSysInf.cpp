@@ -21,28 +21,55 @@ std::optional<QByteArray> Fingerprint() {
 } // namespace
 
 void MonitorSysInf::Load() {
+    // Told apart from a file that exists but cannot be read, which is not written over.
+    const bool noneBefore = NothingAt(SysInfPath());
     const auto before = Fingerprint();
     const bool whole = LoadSysInf();
     const auto after = Fingerprint();
-    // A file that changed while it was read was not read whole either.
-    mayWrite_ = whole && before && after && *before == *after;
-    fingerprint_ = mayWrite_ ? *after : QByteArray();
+    fingerprint_.clear();
+    if (whole && before && after && *before == *after) {
+        // A file that changed while it was read was not read whole either.
+        onDisk_ = OnDisk::Known;
+        fingerprint_ = *after;
+    } else if (noneBefore && NothingAt(SysInfPath())) {
+        onDisk_ = OnDisk::None;
+    } else {
+        onDisk_ = OnDisk::NotOurs;
+    }
 }
 
 void MonitorSysInf::Save() {
-    if (!mayWrite_) {
+    switch (onDisk_) {
+    case OnDisk::NotOurs:
         return;
+    case OnDisk::Known: {
+        const auto now = Fingerprint();
+        if (!now || *now != fingerprint_) {
+            // Someone else wrote it since: theirs stays, for the rest of the run.
+            onDisk_ = OnDisk::NotOurs;
+            return;
+        }
+        break;
     }
-    const auto now = Fingerprint();
-    if (!now || *now != fingerprint_) {
-        // Someone else wrote it since: theirs stays, for the rest of the run.
-        mayWrite_ = false;
-        return;
+    case OnDisk::None:
+        if (!NothingAt(SysInfPath())) {
+            // Someone else created it since.
+            onDisk_ = OnDisk::NotOurs;
+            return;
+        }
+        break;
     }
     SaveSysInf();
     const auto written = Fingerprint();
-    mayWrite_ = written.has_value();
-    fingerprint_ = written.value_or(QByteArray());
+    if (written) {
+        onDisk_ = OnDisk::Known;
+        fingerprint_ = *written;
+    } else if (onDisk_ != OnDisk::None || !NothingAt(SysInfPath())) {
+        // Where a failed write left no file there still is none; a file that cannot be read
+        // back is not known to be ours.
+        onDisk_ = OnDisk::NotOurs;
+        fingerprint_.clear();
+    }
 }
 
 } // namespace ktrf

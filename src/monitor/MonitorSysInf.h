@@ -3,7 +3,9 @@
 // SysInf.dat as the monitor program keeps it. The search program shares the file, so the
 // monitor writes it back only when it read the file whole at load and the file on disk is
 // still the one it read (or last wrote): settings saved meanwhile by the other program are
-// never overwritten, and a half-read file is never written back with defaults.
+// never overwritten, and a half-read file is never written back with defaults. Where there was
+// no file at the load there is nothing to protect: the monitor creates it, unless someone else
+// has meanwhile.
 
 #include <QByteArray>
 
@@ -13,12 +15,21 @@ class MonitorSysInf {
 public:
     // LoadSysInf, noting what was read.
     void Load();
-    // SaveSysInf when the file is still the one read or last written; silent either way.
+    // SaveSysInf when the file is still the one read or last written, or there still is none;
+    // silent either way.
     void Save();
-    bool mayWrite() const { return mayWrite_; }
+    bool mayWrite() const { return onDisk_ != OnDisk::NotOurs; }
 
 private:
-    bool mayWrite_ = false;
+    enum class OnDisk {
+        // Not read whole, or changed by someone else: never written in this run.
+        NotOurs,
+        // The file read or last written; fingerprint_ tells it from another.
+        Known,
+        // No file, as at the load.
+        None,
+    };
+    OnDisk onDisk_ = OnDisk::NotOurs;
     QByteArray fingerprint_;
 };
 

@@ -53,18 +53,21 @@ QtTimerBackend::~QtTimerBackend() {
 
 bool QtTimerBackend::arm(std::uint64_t counts) {
     const std::uint64_t frequency = services().counter->frequency();
-    const std::uint64_t ns =
-        counts / frequency * 1'000'000'000U + counts % frequency * 1'000'000'000U / frequency;
-    itimerspec at{};
     // Zero would disarm the timer: a tick due now comes as soon as possible instead.
-    at.it_value = ToTimespec(std::max<std::uint64_t>(ns, 1));
+    const std::uint64_t ns = std::max<std::uint64_t>(
+        counts / frequency * 1'000'000'000U + counts % frequency * 1'000'000'000U / frequency, 1);
+    itimerspec at{};
+    at.it_value = ToTimespec(ns);
     at.it_interval = ToTimespec(static_cast<std::uint64_t>(interval_) * 1'000'000U);
+    // Read before the setting, so that a hold-up of this thread between the two (preemption)
+    // makes the estimate early, never late; and the time set counted back down to whole counts.
+    const std::uint64_t before = services().counter->count();
     if (::timerfd_settime(wakeFd_, 0, &at, nullptr) != 0) {
         return false;
     }
-    // Setting the timer file also clears the expiries it held. The kernel counted from a
-    // moment between the two readings of the counter, so one count more is past its due time.
-    dueBy_ = services().counter->count() + std::max<std::uint64_t>(counts, 1) + 1;
+    // Setting the timer file also clears the expiries it held.
+    dueBy_ =
+        before + ns / 1'000'000'000U * frequency + ns % 1'000'000'000U * frequency / 1'000'000'000U;
     ++arms_;
     return true;
 }
@@ -128,8 +131,11 @@ void QtTimerBackend::idleUntil(std::uint64_t counterValue) {
 
 void QtTimerBackend::onWake() {
     const std::uint64_t now = services().counter->count();
+    // dueBy_ is never later than the kernel's expiry, so an early return only happens for a
+    // stale notification (the timer was disarmed, set again or read since it was signalled),
+    // and the file cannot be readable then: the watch does not fire again at once.
     if (!running_ || now < dueBy_) {
-        return; // disarmed, re-armed or read since the expiry was signalled
+        return;
     }
     const std::uint64_t perMs = services().counter->frequency() / 1000U;
     const std::uint64_t gap = perMs * static_cast<std::uint64_t>(interval_);

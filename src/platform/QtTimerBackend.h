@@ -60,8 +60,10 @@ private:
     bool running_ = false;
     // Counter value of the last tick handed on (0: none yet).
     std::uint64_t lastFire_ = 0;
-    // Counter value from which the armed timer file has surely expired (and reads as ready
-    // until it is read or set again), and how often it has been set or stopped.
+    // The counter's value at the armed timer file's next expiry, estimated from below: dueBy_ is
+    // never later than the kernel's expiry (it may be a few microseconds early), so an early
+    // return in onWake only happens for a stale notification, and the file cannot be readable
+    // then. And how often the file has been set or stopped.
     std::uint64_t dueBy_ = std::numeric_limits<std::uint64_t>::max();
     unsigned arms_ = 0;
     int wakeFd_ = -1;

@@ -11,7 +11,10 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QIcon>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPointer>
@@ -212,6 +215,34 @@ private:
     QMimeDatabase types_;
 };
 
+// Qt's file model writes sizes and dates in the system's locale; the dialog shows them in the
+// default one, which is the run's language, as are its other texts.
+class DetailsInDefaultLocale final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || files == nullptr) {
+            return QIdentityProxyModel::data(index, role);
+        }
+        const QModelIndex file = mapToSource(index);
+        switch (index.column()) {
+        case kSizeColumn:
+            // A folder has no size shown.
+            return files->isDir(file) ? QIdentityProxyModel::data(index, role)
+                                      : QVariant(QLocale().formattedDataSize(files->size(file)));
+        case kDateColumn:
+            return QLocale().toString(files->lastModified(file), QLocale::ShortFormat);
+        default:
+            return QIdentityProxyModel::data(index, role);
+        }
+    }
+
+private:
+    static constexpr int kSizeColumn = 1;
+    static constexpr int kDateColumn = 3;
+};
+
 } // namespace
 
 void SystemMessageBoxes::show(const MsgBoxRequest& request) {
@@ -238,6 +269,8 @@ QString SystemFileDialogs::ask(const FileDialogRequest& request) {
     QFileDialog dialog(nullptr, QString(), QString(), filter);
     static TypesByName types;
     dialog.setIconProvider(&types);
+    // Taken over by the dialog.
+    dialog.setProxyModel(new DetailsInDefaultLocale(&dialog));
     const KeepOverItsWindow keep(dialog);
     dialog.setAcceptMode(request.mode == FileDialogMode::Save ? QFileDialog::AcceptSave
                                                               : QFileDialog::AcceptOpen);

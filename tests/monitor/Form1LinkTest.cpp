@@ -5,6 +5,7 @@
 #include "common/Crc16.h"
 #include "platform/ProgramDir.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace ktrf {
@@ -375,23 +376,29 @@ TEST_F(MonitorLink, F7OnAnItemThatNamesNoCoilSaysSoAndStagesNothing) {
     EXPECT_EQ(sim.boxes.shown[0].icon, platform::MsgIcon::Critical);
 }
 
-// SysInf.dat at the close: written back only when it was read whole and nobody changed it.
-TEST_F(MonitorLink, CloseEndsTheProgramAndWritesSysInfOnlyOverTheFileItRead) {
+// SysInf.dat at the close: written back only when it was read whole and nobody changed it, and
+// created when there was none at the load and still is none.
+TEST_F(MonitorLink, CloseEndsTheProgramAndWritesSysInfOnlyOverTheFileItReadOrWhereThereWasNone) {
     const QByteArray whole = "[COM]:\r\n[Bps]:24\r\n[DataFormat]:1\r\n[Range]:0\r\n"
                              "[LocalEnable0]:0\r\n[LocalEnable1]:0\r\n[LocalEnable2]:0\r\n"
                              "[LocalEnable3]:0\r\n[LocalEnable4]:0\r\n[LocalEnable5]:0\r\n"
                              "[LocalEnable6]:0\r\n[LocalEnable7]:0\r\n[End]\r\n";
     struct Case {
         const char* name;
-        std::optional<QByteArray> atLoad;    // nullopt: no file
+        std::optional<QByteArray> atLoad; // nullopt: no file
+        // At the load something that cannot be read stands in the file's place (a folder); it
+        // is gone by the close.
+        bool unreadableAtLoad;
         std::optional<QByteArray> meanwhile; // written by someone else after the load
         bool written;
     };
     const Case cases[] = {
-        {"read whole", whole, std::nullopt, true},
-        {"changed meanwhile", whole, whole + "x", false},
-        {"cut off", whole.left(40), std::nullopt, false},
-        {"none", std::nullopt, std::nullopt, false},
+        {"read whole", whole, false, std::nullopt, true},
+        {"changed meanwhile", whole, false, whole + "x", false},
+        {"cut off", whole.left(40), false, std::nullopt, false},
+        {"none", std::nullopt, false, std::nullopt, true},
+        {"none at load, created by someone else meanwhile", std::nullopt, false, whole, false},
+        {"unreadable at load, gone by the close", std::nullopt, true, std::nullopt, false},
     };
     for (const Case& c : cases) {
         form.reset();
@@ -403,8 +410,14 @@ TEST_F(MonitorLink, CloseEndsTheProgramAndWritesSysInfOnlyOverTheFileItRead) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(*c.atLoad);
         }
+        if (c.unreadableAtLoad) {
+            ASSERT_TRUE(QDir().mkdir(path));
+        }
         form = std::make_unique<Form1>();
         EXPECT_EQ(BaudMask, c.atLoad ? 24 : 0) << c.name;
+        if (c.unreadableAtLoad) {
+            ASSERT_TRUE(QDir().rmdir(path));
+        }
         if (c.meanwhile) {
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -212,6 +212,31 @@ TEST_F(MonitorLists, DeleteAllAsksEvenForAnEmptyList) {
     EXPECT_TRUE(form->isEnabled());
 }
 
+// A deletion saves the search settings too; with no SysInf.dat at the load there is nothing to
+// protect, so the first one creates it and the next ones write over what it wrote.
+TEST_F(MonitorLists, YesToADeletionSavesSysInfCreatingItWhereThereWasNone) {
+    const QString path = SysInfPath();
+    ASSERT_FALSE(QFile::exists(path));
+    const auto saved = [&path] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    add(form->List1, {"D1", "D2"});
+    BaudMask = 2;
+    form->List1->setCurrentRow(0);
+    form->List1_KeyDown(Form1::kKeyDelete, 0);
+    form->DeleteDialog()->Command1_Click();
+    closeDialogs();
+    EXPECT_TRUE(saved().contains("[Bps]:2\r\n"));
+    EXPECT_TRUE(saved().endsWith("[End]\r\n"));
+
+    BaudMask = 5;
+    form->Command4_Click(0);
+    form->DeleteDialog()->Command1_Click();
+    closeDialogs();
+    EXPECT_TRUE(saved().contains("[Bps]:5\r\n"));
+}
+
 TEST_F(MonitorLists, ListFileRoundTripsThroughTheDialogs) {
     const QString path = sim.programDir.path() + QStringLiteral("/watch.dms");
     add(form->List1, {"D100", "D101"});

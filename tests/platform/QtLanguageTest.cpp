@@ -1,37 +1,72 @@
 #include "platform/QtLanguage.h"
 
+#include "platform/FileDialog.h"
 #include "support/QStringPrinter.h"
 
+#include <QAbstractFileIconProvider>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace ktrf::platform {
 namespace {
 
-// Qt's texts as a message box and a file dialog show them.
+// Qt's texts as a message box and a file dialog show them: its buttons, a file's type name (from
+// the MIME database), a folder's type name and a date.
 struct QtTexts {
     QString ok;
     QString cancel;
     QString lookIn;
+    QString textFileType;
+    QString folderType;
+    QString date;
 
     static QtTexts Now() {
         QMessageBox box(QMessageBox::NoIcon, QString(), QString(),
                         QMessageBox::Ok | QMessageBox::Cancel);
-        return {box.button(QMessageBox::Ok)->text(), box.button(QMessageBox::Cancel)->text(),
-                QCoreApplication::translate("QFileDialog", "Look in:")};
+        const QTemporaryDir folder;
+        return {box.button(QMessageBox::Ok)->text(),
+                box.button(QMessageBox::Cancel)->text(),
+                QCoreApplication::translate("QFileDialog", "Look in:"),
+                QMimeDatabase().mimeTypeForName(QStringLiteral("text/plain")).comment(),
+                QAbstractFileIconProvider().type(QFileInfo(folder.path())),
+                QLocale().toString(QDate(2024, 3, 5), QLocale::LongFormat)};
+    }
+};
+
+// Leaves Qt's texts English and the default locale as the test found it, for the tests after.
+struct RestoreQtLanguage {
+    QLocale found;
+    ~RestoreQtLanguage() {
+        (void)UseQtLanguage(QtLanguage::English);
+        QLocale::setDefault(found);
     }
 };
 
 TEST(QtLanguage, QtsOwnTextsFollowTheRunsLanguage) {
+    const RestoreQtLanguage restore;
     ASSERT_TRUE(UseQtLanguage(QtLanguage::Chinese))
         << "Qt's Chinese translation (qtbase_zh_CN.qm) is missing: scripts/setup.sh installs it";
     const QtTexts chinese = QtTexts::Now();
     EXPECT_EQ(chinese.ok, QStringLiteral("确定"));
     EXPECT_EQ(chinese.cancel, QStringLiteral("取消"));
     EXPECT_EQ(chinese.lookIn, QStringLiteral("查找范围："));
+    EXPECT_EQ(chinese.textFileType, QStringLiteral("纯文本文档"));
+    EXPECT_EQ(chinese.folderType, QStringLiteral("文件夹"));
+    EXPECT_EQ(chinese.date, QStringLiteral("2024年3月5日星期二"));
 
     // A second choice replaces the first.
     ASSERT_TRUE(UseQtLanguage(QtLanguage::English));
@@ -39,6 +74,73 @@ TEST(QtLanguage, QtsOwnTextsFollowTheRunsLanguage) {
     EXPECT_EQ(english.ok, QStringLiteral("OK"));
     EXPECT_EQ(english.cancel, QStringLiteral("Cancel"));
     EXPECT_EQ(english.lookIn, QStringLiteral("Look in:"));
+    EXPECT_EQ(english.textFileType, QStringLiteral("plain text document"));
+    EXPECT_EQ(english.folderType, QStringLiteral("Folder"));
+    EXPECT_EQ(english.date, QStringLiteral("Tuesday, March 5, 2024"));
+}
+
+// The size and the date of a file as the open dialog's detail list shows them; empty when the
+// dialog did not come up or never listed the file.
+std::pair<QString, QString> FileDetailsInTheDialog(const QString& folder, const QString& name) {
+    std::pair<QString, QString> shown;
+    bool steered = false;
+    const QDeadlineTimer deadline(5000);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        if (!steered) {
+            dialog->setDirectory(folder);
+            steered = true;
+        }
+        const auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        const QAbstractItemModel* files = view != nullptr ? view->model() : nullptr;
+        for (int row = 0; files != nullptr && row < files->rowCount(view->rootIndex()); ++row) {
+            const QModelIndex at = files->index(row, 0, view->rootIndex());
+            if (at.data().toString() == name) {
+                shown = {at.siblingAtColumn(1).data().toString(),
+                         at.siblingAtColumn(3).data().toString()};
+            }
+        }
+        if (!shown.first.isEmpty() || deadline.hasExpired()) {
+            dialog->reject();
+        }
+    });
+    poll.start(20);
+    SystemFileDialogs dialogs;
+    (void)dialogs.ask(
+        {FileDialogMode::Open, QStringLiteral("(*.ini) |*.ini"), QStringLiteral("ini"), {}});
+    return shown;
+}
+
+// Qt's file model writes sizes and dates in the system's locale, whatever the default: the
+// dialog shows them in the run's language instead.
+TEST(QtLanguage, TheFileDialogShowsSizesAndDatesInTheRunsLanguage) {
+    const RestoreQtLanguage restore;
+    const QTemporaryDir folder;
+    const QString name = QStringLiteral("a.ini");
+    QFile file(folder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write("abc"), 3);
+    ASSERT_TRUE(file.flush()); // a write at the close would date the file again
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2024, 3, 5), QTime(13, 31)),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+    const struct {
+        QtLanguage language;
+        std::pair<QString, QString> shown;
+    } cases[] = {
+        {QtLanguage::Chinese, {QStringLiteral("3 字节"), QStringLiteral("2024/3/5 13:31")}},
+        {QtLanguage::English, {QStringLiteral("3 bytes"), QStringLiteral("3/5/24 1:31 PM")}},
+    };
+    for (const auto& c : cases) {
+        (void)UseQtLanguage(c.language);
+        const auto shown = FileDetailsInTheDialog(folder.path(), name);
+        EXPECT_EQ(shown.first, c.shown.first);
+        EXPECT_EQ(shown.second, c.shown.second);
+    }
 }
 
 } // namespace

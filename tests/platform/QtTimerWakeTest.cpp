@@ -6,9 +6,11 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ktrf::platform {
@@ -46,6 +48,59 @@ TEST(QtTimerWake, SleepsUntilTheDueCount) {
     EXPECT_GE(ticks[1], due);
     // Generous for a loaded machine; on an idle one the wake comes within a fraction of 1 ms.
     EXPECT_LT(ticks[1] - due, 10 * perMs);
+}
+
+// The machine's clock, read by a thread that may be held up (preempted) just before a reading,
+// once, at the next reading after hold() is called. Counts its readings.
+class HeldCounter final : public PerfCounter {
+public:
+    std::uint64_t count() const override {
+        ++reads_;
+        if (holdMs_ > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs_));
+            holdMs_ = 0;
+        }
+        return clock_.count();
+    }
+    void hold(int ms) { holdMs_ = ms; }
+    std::uint64_t reads() const { return reads_; }
+
+private:
+    SystemPerfCounter clock_;
+    mutable int holdMs_ = 0;
+    mutable std::uint64_t reads_ = 0;
+};
+
+// A thread held up while a timer is set (here at the reading of the counter that goes with the
+// setting) must not leave the timer's notion of its due time later than the timer file's own:
+// the file would read as ready while the timer still took each notification for a stale one,
+// and the loop would wake again at once, over and over, for as long as the hold-up lasted (for
+// a timer never set again, at every interval). The counter is read a few times a tick; a busy
+// loop reads it thousands of times.
+TEST(QtTimerWake, AHoldUpWhileSettingTheTimerDoesNotMakeTheLoopSpin) {
+    const Services saved = services();
+    installSystemServices();
+    HeldCounter counter;
+    Services withHold = services();
+    withHold.counter = &counter;
+    installServices(withHold);
+    constexpr int kInterval = 5;
+    constexpr int kRunMs = 400;
+    std::size_t ticks = 0;
+    WindowTimer timer([&] { ++ticks; });
+    timer.setInterval(kInterval);
+    counter.hold(50);
+    const std::uint64_t readsBefore = counter.reads();
+    timer.setEnabled(true);
+    QEventLoop loop;
+    QTimer::singleShot(kRunMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    timer.setEnabled(false);
+    const std::uint64_t reads = counter.reads() - readsBefore;
+    installServices(saved);
+    // About 80 ticks; a loaded machine may cost some.
+    EXPECT_GE(ticks, 5U);
+    EXPECT_LT(reads, 10 * ticks + 20) << ticks << " ticks";
 }
 
 // A loop stalled for longer than two intervals gets one tick when it resumes, and the tick
