@@ -12,6 +12,7 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIcon>
 #include <QIdentityProxyModel>
 #include <QLocale>
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -238,10 +240,27 @@ public:
         }
     }
 
-private:
     static constexpr int kSizeColumn = 1;
     static constexpr int kDateColumn = 3;
 };
+
+// Qt sizes the date column for its own short dates: a whole date and time of the run's locale
+// would be cut off in the middle. A column the user made wider (Qt keeps its width) stays so.
+void RoomForDates(QFileDialog& dialog) {
+    auto* view = dialog.findChild<QTreeView*>();
+    if (view == nullptr) {
+        return;
+    }
+    const QString longest =
+        QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59)), QLocale::ShortFormat);
+    QHeaderView* header = view->header();
+    const int needed = view->fontMetrics().horizontalAdvance(longest) +
+                       4 * view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    if (header->count() > DetailsInDefaultLocale::kDateColumn &&
+        header->sectionSize(DetailsInDefaultLocale::kDateColumn) < needed) {
+        header->resizeSection(DetailsInDefaultLocale::kDateColumn, needed);
+    }
+}
 
 } // namespace
 
@@ -271,6 +290,7 @@ QString SystemFileDialogs::ask(const FileDialogRequest& request) {
     dialog.setIconProvider(&types);
     // Taken over by the dialog.
     dialog.setProxyModel(new DetailsInDefaultLocale(&dialog));
+    RoomForDates(dialog);
     const KeepOverItsWindow keep(dialog);
     dialog.setAcceptMode(request.mode == FileDialogMode::Save ? QFileDialog::AcceptSave
                                                               : QFileDialog::AcceptOpen);

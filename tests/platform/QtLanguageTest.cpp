@@ -1,6 +1,7 @@
 #include "platform/QtLanguage.h"
 
 #include "platform/FileDialog.h"
+#include "search/StartupFlow.h"
 #include "support/QStringPrinter.h"
 
 #include <QAbstractFileIconProvider>
@@ -12,10 +13,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -79,10 +84,17 @@ TEST(QtLanguage, QtsOwnTextsFollowTheRunsLanguage) {
     EXPECT_EQ(english.date, QStringLiteral("Tuesday, March 5, 2024"));
 }
 
-// The size and the date of a file as the open dialog's detail list shows them; empty when the
-// dialog did not come up or never listed the file.
-std::pair<QString, QString> FileDetailsInTheDialog(const QString& folder, const QString& name) {
-    std::pair<QString, QString> shown;
+// The size and the date of a file as the open dialog's detail list shows them, and whether the
+// date column is wide enough for the date; empty when the dialog did not come up or never
+// listed the file.
+struct Details {
+    QString size;
+    QString date;
+    bool dateFits = false;
+};
+
+Details FileDetailsInTheDialog(const QString& folder, const QString& name) {
+    Details shown;
     bool steered = false;
     const QDeadlineTimer deadline(5000);
     QTimer poll;
@@ -100,15 +112,24 @@ std::pair<QString, QString> FileDetailsInTheDialog(const QString& folder, const 
         for (int row = 0; files != nullptr && row < files->rowCount(view->rootIndex()); ++row) {
             const QModelIndex at = files->index(row, 0, view->rootIndex());
             if (at.data().toString() == name) {
-                shown = {at.siblingAtColumn(1).data().toString(),
-                         at.siblingAtColumn(3).data().toString()};
+                shown.size = at.siblingAtColumn(1).data().toString();
+                shown.date = at.siblingAtColumn(3).data().toString();
+                // An item's text keeps a focus frame's margin and a pixel on either side.
+                const int margins =
+                    2 *
+                    (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+                shown.dateFits = view->header()->sectionSize(3) >=
+                                 view->fontMetrics().horizontalAdvance(shown.date) + margins;
             }
         }
-        if (!shown.first.isEmpty() || deadline.hasExpired()) {
+        if (!shown.size.isEmpty() || deadline.hasExpired()) {
             dialog->reject();
         }
     });
     poll.start(20);
+    // Qt keeps the columns' widths from one dialog to the next: these are Qt's own.
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject"))
+        .remove(QStringLiteral("FileDialog/treeViewHeader"));
     SystemFileDialogs dialogs;
     (void)dialogs.ask(
         {FileDialogMode::Open, QStringLiteral("(*.ini) |*.ini"), QStringLiteral("ini"), {}});
@@ -119,27 +140,31 @@ std::pair<QString, QString> FileDetailsInTheDialog(const QString& folder, const 
 // dialog shows them in the run's language instead.
 TEST(QtLanguage, TheFileDialogShowsSizesAndDatesInTheRunsLanguage) {
     const RestoreQtLanguage restore;
+    const QFont font = QApplication::font();
+    const auto restoreFont = qScopeGuard([font] { QApplication::setFont(font); });
+    UseCaptionFonts();
     const QTemporaryDir folder;
     const QString name = QStringLiteral("a.ini");
     QFile file(folder.filePath(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write("abc"), 3);
     ASSERT_TRUE(file.flush()); // a write at the close would date the file again
-    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2024, 3, 5), QTime(13, 31)),
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2024, 12, 28), QTime(23, 59)),
                                  QFileDevice::FileModificationTime));
     file.close();
     const struct {
         QtLanguage language;
         std::pair<QString, QString> shown;
     } cases[] = {
-        {QtLanguage::Chinese, {QStringLiteral("3 字节"), QStringLiteral("2024/3/5 13:31")}},
-        {QtLanguage::English, {QStringLiteral("3 bytes"), QStringLiteral("3/5/24 1:31 PM")}},
+        {QtLanguage::Chinese, {QStringLiteral("3 字节"), QStringLiteral("2024/12/28 23:59")}},
+        {QtLanguage::English, {QStringLiteral("3 bytes"), QStringLiteral("12/28/24 11:59 PM")}},
     };
     for (const auto& c : cases) {
         (void)UseQtLanguage(c.language);
         const auto shown = FileDetailsInTheDialog(folder.path(), name);
-        EXPECT_EQ(shown.first, c.shown.first);
-        EXPECT_EQ(shown.second, c.shown.second);
+        EXPECT_EQ(shown.size, c.shown.first);
+        EXPECT_EQ(shown.date, c.shown.second);
+        EXPECT_TRUE(shown.dateFits) << "the date is cut off";
     }
 }
 
