@@ -1,10 +1,8 @@
 // What the user sees of the monitor window: its frames and the text inside them.
 
 #include "MonitorFixture.h"
-#include "search/StartupFlow.h"
 #include "support/FrameCrossings.h"
-
-#include <QScopeGuard>
+#include "support/ProgramFonts.h"
 
 namespace ktrf {
 namespace {
@@ -14,9 +12,7 @@ using MonitorLook = MonitorFixture;
 // In the program's fonts, no frame's border or caption runs through the text inside it, the
 // chart panel's included.
 TEST_F(MonitorLook, NoFrameRunsThroughTheTextInsideIt) {
-    const QFont font = QApplication::font();
-    const auto restore = qScopeGuard([font] { QApplication::setFont(font); });
-    UseCaptionFonts();
+    const testsupport::ProgramFonts fonts;
     form = std::make_unique<Form1>();
     form->show();
     QCoreApplication::processEvents();

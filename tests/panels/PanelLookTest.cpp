@@ -6,8 +6,8 @@
 #include "panels/PanelDesigns.h"
 #include "panels/PanelForm.h"
 #include "platform/sim/SimPlatform.h"
-#include "search/StartupFlow.h"
 #include "support/FrameCrossings.h"
+#include "support/ProgramFonts.h"
 #include "support/QStringPrinter.h"
 
 #include <QApplication>
@@ -148,9 +148,7 @@ TEST_F(PanelLook, ARepaintOfChangedValuesLooksAsTheWholeWindowPainted) {
 // runs through the text of a caption, check box or option inside it, on any page, in either
 // language, in the program's own fonts.
 TEST_F(PanelLook, NoFrameRunsThroughTheTextInsideIt) {
-    const QFont font = QApplication::font();
-    const auto restore = qScopeGuard([font] { QApplication::setFont(font); });
-    UseCaptionFonts();
+    const testsupport::ProgramFonts fonts;
     for (const std::int16_t language : {std::int16_t{0}, std::int16_t{1}}) {
         Language = language;
         for (const RegisteredDesign& d : AllPanelDesigns()) {

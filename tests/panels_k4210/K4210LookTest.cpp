@@ -2,13 +2,12 @@
 // download progress share a place, and the progress must stay in view.
 
 #include "K4210Fixture.h"
-#include "search/StartupFlow.h"
 #include "support/FrameCrossings.h"
+#include "support/ProgramFonts.h"
 #include "support/QStringPrinter.h"
 
 #include <QApplication>
 #include <QProgressBar>
-#include <QScopeGuard>
 
 namespace ktrf::k4210test {
 namespace {
@@ -41,9 +40,7 @@ TEST_F(K4210Test, TheDownloadProgressStaysInFrontOfThePerChannelInputFrame) {
 // In the program's fonts, for both models and languages, no frame's border or caption runs
 // through the text inside it, on any of the window's pages.
 TEST_F(K4210Test, NoFrameRunsThroughTheTextInsideIt) {
-    const QFont font = QApplication::font();
-    const auto restore = qScopeGuard([font] { QApplication::setFont(font); });
-    UseCaptionFonts();
+    const testsupport::ProgramFonts fonts;
     for (const char* model : {"K4210T", "K4210R"}) {
         for (const std::int16_t language : {std::int16_t{0}, std::int16_t{1}}) {
             SCOPED_TRACE(testing::Message() << model << " language " << language);

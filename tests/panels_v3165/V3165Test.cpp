@@ -9,9 +9,9 @@
 #include "panels/OpenPanel.h"
 #include "platform/sim/SimPlatform.h"
 #include "search/FormFind.h"
-#include "search/StartupFlow.h"
 #include "support/FrameCrossings.h"
 #include "support/PanelWindowFixture.h"
+#include "support/ProgramFonts.h"
 #include "support/SimModule.h"
 
 #include <QApplication>
@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
@@ -130,9 +129,7 @@ TEST_F(V3165Window, OpensForBothModelsWithTheirInputListAndColdJunctionGroup) {
 // In the program's fonts, for both models and languages, no frame's border or caption runs
 // through the text inside it, on any of the window's pages.
 TEST_F(V3165Window, NoFrameRunsThroughTheTextInsideIt) {
-    const QFont font = QApplication::font();
-    const auto restore = qScopeGuard([font] { QApplication::setFont(font); });
-    UseCaptionFonts();
+    const testsupport::ProgramFonts fonts;
     for (const char* model : {"V3165T", "V3165R"}) {
         for (const std::int16_t language : {std::int16_t{0}, std::int16_t{1}}) {
             SCOPED_TRACE(testing::Message() << model << " language " << language);

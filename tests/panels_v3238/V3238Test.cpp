@@ -2,14 +2,13 @@
 // diagrams and their immediate writes, the alarm source matrices, and the model variants.
 
 #include "V3238Fixture.h"
-#include "search/StartupFlow.h"
 #include "support/FrameCrossings.h"
+#include "support/ProgramFonts.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 
 namespace ktrf {
@@ -478,9 +477,7 @@ TEST_F(V3238Window, CaptionsFollowTheLanguage) {
 // In the program's fonts, for every model and language, no frame's border or caption runs
 // through the text inside it, on any of the window's pages.
 TEST_F(V3238Window, NoFrameRunsThroughTheTextInsideIt) {
-    const QFont font = QApplication::font();
-    const auto restore = qScopeGuard([font] { QApplication::setFont(font); });
-    UseCaptionFonts();
+    const testsupport::ProgramFonts fonts;
     for (const char* model : {"V3238T", "V3238R", "V3338T"}) {
         for (const std::int16_t language : {std::int16_t{0}, std::int16_t{1}}) {
             SCOPED_TRACE(testing::Message() << model << " language " << language);

@@ -1,7 +1,7 @@
 #include "platform/QtLanguage.h"
 
 #include "platform/FileDialog.h"
-#include "search/StartupFlow.h"
+#include "support/ProgramFonts.h"
 #include "support/QStringPrinter.h"
 
 #include <QAbstractFileIconProvider>
@@ -18,7 +18,6 @@
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSettings>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -140,9 +139,7 @@ Details FileDetailsInTheDialog(const QString& folder, const QString& name) {
 // dialog shows them in the run's language instead.
 TEST(QtLanguage, TheFileDialogShowsSizesAndDatesInTheRunsLanguage) {
     const RestoreQtLanguage restore;
-    const QFont font = QApplication::font();
-    const auto restoreFont = qScopeGuard([font] { QApplication::setFont(font); });
-    UseCaptionFonts();
+    const testsupport::ProgramFonts fonts;
     const QTemporaryDir folder;
     const QString name = QStringLiteral("a.ini");
     QFile file(folder.filePath(name));

@@ -3,8 +3,8 @@
 #include "search/LocalStation.h"
 #include "search/SearchFiles.h"
 #include "search/SerialPortSettings.h"
-#include "search/StartupFlow.h"
 #include "support/FrameCrossings.h"
+#include "support/ProgramFonts.h"
 #include "support/QStringPrinter.h"
 
 #include <QApplication>
@@ -162,12 +162,8 @@ TEST_F(SearchSettingsWindows, CaptionsFollowTheLanguage) {
 // In the program's fonts and either language, no frame's border or caption runs through the
 // text of the boxes inside it.
 TEST_F(SearchSettingsWindows, NoFrameRunsThroughTheTextInsideIt) {
-    const QFont font = QApplication::font();
-    const auto restore = qScopeGuard([font] {
-        QApplication::setFont(font);
-        Language = 0;
-    });
-    UseCaptionFonts();
+    const testsupport::ProgramFonts fonts;
+    const auto restore = qScopeGuard([] { Language = 0; });
     for (const std::int16_t language : {std::int16_t{0}, std::int16_t{1}}) {
         SCOPED_TRACE(language);
         Language = language;

@@ -7,6 +7,7 @@
 #include "search/StartupFlow.h"
 #include "search/frmStart.h"
 #include "support/FrameCrossings.h"
+#include "support/ProgramFonts.h"
 #include "support/QStringPrinter.h"
 
 #include <QApplication>
@@ -17,7 +18,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace ktrf {
@@ -85,9 +85,7 @@ void PrintTo(const LanguageCase& c, std::ostream* os) {
 // In the program's fonts and either language, no frame's border or caption runs through the
 // words inside it: the start window's, and the port choice's.
 TEST_F(Startup, NoFrameRunsThroughTheTextInsideIt) {
-    const QFont font = QApplication::font();
-    const auto restore = qScopeGuard([font] { QApplication::setFont(font); });
-    UseCaptionFonts();
+    const testsupport::ProgramFonts fonts;
     for (const int index : {0, 1}) {
         SCOPED_TRACE(index);
         QPointer<frmStart> start = frmStart::Show();
