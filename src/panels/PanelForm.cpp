@@ -72,7 +72,7 @@ QWidget* MakeWidget(const DesignRow& row, QWidget* parent) {
             return frame;
         }
         auto* frame = new platform::CaptionFrame(caption, parent);
-        frame->setAutoFillBackground((row.flags & kOpaque) != 0);
+        frame->setOpaque((row.flags & kOpaque) != 0);
         return frame;
     }
     case Kind::Label: {

@@ -1,5 +1,6 @@
 #include "platform/CaptionFrame.h"
 
+#include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
@@ -17,11 +18,30 @@ int TextFlags(const QWidget& w) {
     return flags;
 }
 
+// Where a label draws its text, in its own coordinates; empty where it draws none.
+QRect LabelTextRect(const QLabel& label) {
+    if (label.text().isEmpty()) {
+        return {};
+    }
+    const int m = label.margin();
+    const QRect room = label.contentsRect().adjusted(m, m, -m, -m);
+    const int flags = int(label.alignment()) | (label.wordWrap() ? Qt::TextWordWrap : 0);
+    return label.style()->itemTextRect(label.fontMetrics(), room, flags, label.isEnabled(),
+                                       label.text());
+}
+
 } // namespace
 
 CaptionFrame::CaptionFrame(QWidget* parent) : QGroupBox(parent) {}
 
 CaptionFrame::CaptionFrame(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
+
+void CaptionFrame::setOpaque(bool opaque) {
+    if (opaque_ != opaque) {
+        opaque_ = opaque;
+        update();
+    }
+}
 
 QRect CaptionFrame::CaptionRect() const {
     if (title().isEmpty()) {
@@ -35,9 +55,9 @@ QRect CaptionFrame::CaptionRect() const {
 }
 
 QRect CaptionFrame::BorderRect() const {
-    // The two lines of the groove straddle the caption's middle.
-    const int top =
-        title().isEmpty() ? kBareTop : std::max(0, fontMetrics().height() / 2 - kBorderWidth / 2);
+    // The two lines of the groove straddle the middle of a caption's line, whether or not
+    // this frame has one: a frame that starts level with a captioned one shares its line.
+    const int top = std::max(0, fontMetrics().height() / 2 - kBorderWidth / 2);
     return QRect(0, top, width(), std::max(0, height() - top));
 }
 
@@ -49,28 +69,66 @@ QRegion CaptionFrame::InkRegion() const {
     if (!caption.isEmpty()) {
         ink -= QRect(caption.left() - kCaptionGap, border.top(), caption.width() + 2 * kCaptionGap,
                      kBorderWidth);
+    }
+    // A label that stands on the line, or so close that its glyphs would touch it, breaks it
+    // as the caption does; the layouts put some headings there.
+    for (const QObject* child : children()) {
+        const auto* label = qobject_cast<const QLabel*>(child);
+        if (label == nullptr || label->isHidden()) {
+            continue;
+        }
+        const QRect text = LabelTextRect(*label).translated(label->pos());
+        // The line box first, for the cost: the glyphs stand inside it.
+        if (text.isEmpty() || !ink.intersects(text.adjusted(-1, -1, 1, 1))) {
+            continue;
+        }
+        const QRect glyphs =
+            label->fontMetrics()
+                .tightBoundingRect(label->text())
+                .translated(text.left(), text.top() + label->fontMetrics().ascent());
+        if (ink.intersects(glyphs.adjusted(-1, -1, 1, 1))) {
+            ink -= glyphs.adjusted(-kCaptionGap, -kBorderWidth, kCaptionGap, kBorderWidth);
+        }
+    }
+    if (!caption.isEmpty()) {
         ink += caption;
     }
     return ink;
 }
 
+QRegion CaptionFrame::GroundRegion() const {
+    if (!opaque_) {
+        return {};
+    }
+    // A frame without a caption has nothing of its own above its line, so what stands there
+    // stays in sight: the last row of a box just above it, the line of the frame it lies in. A
+    // captioned one covers that strip too, or a caption beneath it would show beside its own.
+    return title().isEmpty() ? QRegion(BorderRect()) : QRegion(rect());
+}
+
 void CaptionFrame::paintEvent(QPaintEvent* event) {
     // Beneath a child whose value moved, most repaints miss the lines and the caption: there
-    // is nothing of the frame's own to draw then, its inside being the window's ground.
+    // is nothing of the frame's own to draw then but, in an opaque one, its ground.
+    const QRegion ground = GroundRegion().intersected(event->region());
     const QRegion ink = InkRegion();
-    if (!event->region().intersects(ink)) {
+    if (ground.isEmpty() && !event->region().intersects(ink)) {
         return;
     }
     QPainter painter(this);
+    if (!ground.isEmpty()) {
+        painter.setClipRegion(ground);
+        painter.fillRect(rect(), palette().brush(backgroundRole()));
+    }
     const QRect border = BorderRect();
     const QRect caption = CaptionRect();
     painter.setClipRegion(ink.subtracted(caption));
-    // An etched groove: a shadow line with a light one beside it, light outermost at the
-    // bottom and right.
+    // An etched groove, in the colours of a sunken edge: the shadow is darker than the ground
+    // in any palette (Midlight is not, in some), and as plain as the boxes' own borders; the
+    // light line beside it is outermost at the bottom and right.
     const QRect groove(border.left(), border.top(), border.width() - 1, border.height() - 1);
     painter.setPen(palette().color(QPalette::Light));
     painter.drawRect(groove.translated(1, 1).adjusted(0, 0, -1, -1));
-    painter.setPen(palette().color(QPalette::Midlight));
+    painter.setPen(palette().color(QPalette::Dark));
     painter.drawRect(groove.adjusted(0, 0, -1, -1));
     if (!caption.isEmpty()) {
         painter.setClipping(false);

@@ -1,10 +1,11 @@
 #pragma once
 
-// The toolkit's captioned frame as the windows were laid out for: its top line runs through
-// the middle of the caption and is broken where the caption stands, so a child placed just
-// under the caption (16 px down, as the layouts put headings) sits inside the frame. Qt's own
-// group boxes draw the caption above the frame and the line a whole caption lower, through
-// such a child.
+// The toolkit's group frame as the windows were laid out for. One rule places every frame's
+// top line, with a caption or without: half the font's height down, so that frames which
+// start level have one line, and a child placed just under a caption (16 px down, as the
+// layouts put headings) sits inside the frame. The caption breaks the line, and so does a
+// label that stands on it. Qt's own group boxes draw the caption above the frame and the line
+// a whole caption lower, through such a child.
 
 #include <QGroupBox>
 
@@ -15,21 +16,29 @@ public:
     explicit CaptionFrame(QWidget* parent = nullptr);
     CaptionFrame(const QString& title, QWidget* parent = nullptr);
 
+    // An opaque frame hides what lies beneath it (a frame laid over others, one of several
+    // pages at one place). See GroundRegion() for where.
+    void setOpaque(bool opaque);
+    bool isOpaque() const { return opaque_; }
+
     // Where the caption's text is drawn; empty without a caption.
     QRect CaptionRect() const;
     // The rectangle the border runs along, kBorderWidth pixels wide on its inside.
     QRect BorderRect() const;
     // Every pixel the border and the caption may paint, in the frame's coordinates.
     QRegion InkRegion() const;
+    // What an opaque frame covers with its ground; empty for one that is not.
+    QRegion GroundRegion() const;
 
     static constexpr int kBorderWidth = 2;
-    // Where a frame without a caption has its top line: where the windows have always had it.
-    static constexpr int kBareTop = 4;
     static constexpr int kCaptionIndent = 8;
     static constexpr int kCaptionGap = 2;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool opaque_ = false;
 };
 
 } // namespace ktrf::platform

@@ -5,6 +5,7 @@
 #include "common/SharedState.h"
 #include "panels/PanelDesigns.h"
 #include "panels/PanelForm.h"
+#include "platform/CaptionFrame.h"
 #include "platform/sim/SimPlatform.h"
 #include "support/FrameCrossings.h"
 #include "support/ProgramFonts.h"
@@ -26,6 +27,8 @@
 
 namespace ktrf {
 namespace {
+
+constexpr int CaptionFrameBorder = platform::CaptionFrame::kBorderWidth;
 
 class PanelLook : public ::testing::Test {
 protected:
@@ -240,8 +243,9 @@ TEST_F(PanelLook, DiagramWiresRunUnbrokenAcrossPictureEdges) {
     }
 }
 
-// In each K4210 switch diagram the caption over the external-start contact stands below the
-// frame's top border and above the diagram's card, touching neither.
+// In each K4210 switch diagram the caption over the external-start contact stands on the
+// frame's top line, which is broken there as for a caption, and above the diagram's card,
+// touching neither.
 TEST_F(PanelLook, K4210ExternalStartCaptionsKeepClearOfBorderAndCard) {
     const struct {
         const char* frame;
@@ -263,7 +267,9 @@ TEST_F(PanelLook, K4210ExternalStartCaptionsKeepClearOfBorderAndCard) {
             caption->setVisible(false);
             const QImage bare = frame->grab().toImage();
             caption->setVisible(true);
-            const QImage captioned = frame->grab().toImage();
+            // The frame's own lines with the caption standing on them, the caption left out.
+            QImage lines(frame->size(), QImage::Format_RGB32);
+            frame->render(&lines, QPoint(), QRegion(), QWidget::DrawWindowBackground);
 
             // The border: the first row down a column left of the card that leaves the ground.
             const int column = card->x() / 2;
@@ -279,22 +285,33 @@ TEST_F(PanelLook, K4210ExternalStartCaptionsKeepClearOfBorderAndCard) {
                    std::abs(Gray(bare, middle, cardTop) - Gray(bare, middle, border + 2)) < 8) {
                 ++cardTop;
             }
-            int inkTop = -1;
-            int inkBottom = -1;
-            for (int y = 0; y < bare.height(); ++y) {
-                for (int x = caption->x(); x <= caption->geometry().right(); ++x) {
+            // The caption's glyphs, drawn alone on nothing.
+            QImage glyphs(caption->size(), QImage::Format_ARGB32_Premultiplied);
+            glyphs.fill(Qt::transparent);
+            caption->render(&glyphs, QPoint(), QRegion(), QWidget::RenderFlags());
+            QRect ink;
+            for (int y = 0; y < glyphs.height(); ++y) {
+                for (int x = 0; x < glyphs.width(); ++x) {
                     // Ink, not the faint fringe of a smoothed glyph.
-                    if (std::abs(Gray(bare, x, y) - Gray(captioned, x, y)) > 40) {
-                        inkTop = inkTop < 0 ? y : inkTop;
-                        inkBottom = y;
-                        break;
+                    if (qAlpha(glyphs.pixel(x, y)) > 96) {
+                        ink |= QRect(caption->x() + x, caption->y() + y, 1, 1);
                     }
                 }
             }
-            ASSERT_GE(inkTop, 0);
+            ASSERT_FALSE(ink.isEmpty());
             ASSERT_LT(cardTop, card->geometry().bottom());
-            EXPECT_GT(inkTop, border) << "border at row " << border;
-            EXPECT_LT(inkBottom, cardTop) << "card from row " << cardTop;
+            EXPECT_LT(ink.top(), border + CaptionFrameBorder) << "the caption stands on the line";
+            EXPECT_LT(ink.bottom(), cardTop) << "card from row " << cardTop;
+            // Nothing of the line in or right against the caption's glyphs, and the line goes
+            // on either side of it.
+            const QRect around = ink.adjusted(-1, -1, 1, 1);
+            for (int y = around.top(); y <= around.bottom(); ++y) {
+                for (int x = around.left(); x <= around.right(); ++x) {
+                    ASSERT_EQ(Gray(lines, x, y), Gray(lines, x, 0)) << "line at " << x << "," << y;
+                }
+            }
+            EXPECT_NE(Gray(lines, around.left() - 4, border), Gray(lines, around.left() - 4, 0));
+            EXPECT_NE(Gray(lines, around.right() + 4, border), Gray(lines, around.right() + 4, 0));
         }
     }
 }

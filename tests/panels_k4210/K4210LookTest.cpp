@@ -38,8 +38,9 @@ TEST_F(K4210Test, TheDownloadProgressStaysInFrontOfThePerChannelInputFrame) {
 }
 
 // In the program's fonts, for both models and languages, no frame's border or caption runs
-// through the text inside it, on any of the window's pages.
-TEST_F(K4210Test, NoFrameRunsThroughTheTextInsideIt) {
+// through or touches the text inside it, on any of the window's pages; frames' lines meet in
+// step, and no frame covers a box's border.
+TEST_F(K4210Test, FramesKeepClearOfTextAndBoxesAndMeetInStep) {
     const testsupport::ProgramFonts fonts;
     for (const char* model : {"K4210T", "K4210R"}) {
         for (const std::int16_t language : {std::int16_t{0}, std::int16_t{1}}) {
@@ -51,6 +52,8 @@ TEST_F(K4210Test, NoFrameRunsThroughTheTextInsideIt) {
             K4210* w = OpenReady();
             ASSERT_NE(w, nullptr);
             EXPECT_EQ(testsupport::FrameTextCrossings(*w, testsupport::Shown::Ever), QStringList());
+            EXPECT_EQ(testsupport::FrameLinesOutOfStep(*w), QStringList());
+            EXPECT_EQ(testsupport::CoveredControlEdges(*w), QStringList());
         }
     }
 }

@@ -127,8 +127,9 @@ TEST_F(V3165Window, OpensForBothModelsWithTheirInputListAndColdJunctionGroup) {
 }
 
 // In the program's fonts, for both models and languages, no frame's border or caption runs
-// through the text inside it, on any of the window's pages.
-TEST_F(V3165Window, NoFrameRunsThroughTheTextInsideIt) {
+// through or touches the text inside it, on any of the window's pages; frames' lines meet in
+// step, and no frame covers a box's border.
+TEST_F(V3165Window, FramesKeepClearOfTextAndBoxesAndMeetInStep) {
     const testsupport::ProgramFonts fonts;
     for (const char* model : {"V3165T", "V3165R"}) {
         for (const std::int16_t language : {std::int16_t{0}, std::int16_t{1}}) {
@@ -141,6 +142,8 @@ TEST_F(V3165Window, NoFrameRunsThroughTheTextInsideIt) {
             ASSERT_TRUE(UntilReady());
             EXPECT_EQ(testsupport::FrameTextCrossings(*panel, testsupport::Shown::Ever),
                       QStringList());
+            EXPECT_EQ(testsupport::FrameLinesOutOfStep(*panel), QStringList());
+            EXPECT_EQ(testsupport::CoveredControlEdges(*panel), QStringList());
         }
     }
     Language = 0;

@@ -475,8 +475,9 @@ TEST_F(V3238Window, CaptionsFollowTheLanguage) {
 }
 
 // In the program's fonts, for every model and language, no frame's border or caption runs
-// through the text inside it, on any of the window's pages.
-TEST_F(V3238Window, NoFrameRunsThroughTheTextInsideIt) {
+// through or touches the text inside it, on any of the window's pages; frames' lines meet in
+// step, and no frame covers a box's border.
+TEST_F(V3238Window, FramesKeepClearOfTextAndBoxesAndMeetInStep) {
     const testsupport::ProgramFonts fonts;
     for (const char* model : {"V3238T", "V3238R", "V3338T"}) {
         for (const std::int16_t language : {std::int16_t{0}, std::int16_t{1}}) {
@@ -488,6 +489,8 @@ TEST_F(V3238Window, NoFrameRunsThroughTheTextInsideIt) {
             ASSERT_TRUE(UntilReady());
             EXPECT_EQ(testsupport::FrameTextCrossings(*window, testsupport::Shown::Ever),
                       QStringList());
+            EXPECT_EQ(testsupport::FrameLinesOutOfStep(*window), QStringList());
+            EXPECT_EQ(testsupport::CoveredControlEdges(*window), QStringList());
         }
     }
     Language = 0;

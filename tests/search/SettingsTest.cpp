@@ -170,11 +170,13 @@ TEST_F(SearchSettingsWindows, NoFrameRunsThroughTheTextInsideIt) {
         SerialPortSettings* w = openSettings();
         QCoreApplication::processEvents();
         EXPECT_EQ(testsupport::FrameTextCrossings(*w), QStringList());
+        EXPECT_EQ(testsupport::FrameLinesOutOfStep(*w), QStringList());
         w->CommandFW->click();
         LocalStation* p = LocalStation::Loaded();
         ASSERT_NE(p, nullptr);
         QCoreApplication::processEvents();
         EXPECT_EQ(testsupport::FrameTextCrossings(*p), QStringList());
+        EXPECT_EQ(testsupport::FrameLinesOutOfStep(*p), QStringList());
         p->close();
         w->close();
         FlushDeletes();

@@ -13,8 +13,20 @@ namespace ktrf::testsupport {
 enum class Shown { Now, Ever };
 
 // One line per crossing, naming the frame, the child and the first pixel of the frame's ink
-// in the child's text; empty when there is none. With Shown::Ever children hidden now count
-// too (a window's other pages, another model's controls).
+// in or right against the child's glyphs; empty when there is none. With Shown::Ever children
+// hidden now count too (a window's other pages, another model's controls).
 QStringList FrameTextCrossings(const QWidget& window, Shown which = Shown::Now);
+
+// Frames shown together whose parallel lines run beside one another a few pixels apart: one
+// line that steps where two frames start level, or a line doubled where one frame lies over
+// another. A frame's bottom and sides close inside its container's are the layout's box within
+// a box and are let be. Read off each frame's own pixels. One line per pair; empty when there
+// is none.
+QStringList FrameLinesOutOfStep(const QWidget& window);
+
+// Boxes, lists and buttons shown now whose outermost rows or columns look otherwise in the
+// window than they do drawn alone: something laid over them (an opaque frame) covers their
+// border. One line per control; empty when there is none.
+QStringList CoveredControlEdges(QWidget& window);
 
 } // namespace ktrf::testsupport

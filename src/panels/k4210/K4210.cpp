@@ -43,15 +43,6 @@ K4210::K4210() : PanelWindow(kK4210Design, 4) {
     Connect("ImageMRegCommBox", [this](int i) { ImageMRegCommBox_Click(i); });
     Connect("Command3", [this](int) { Command3_Click(); });
     Connect("Command4", [this](int) { Command4_Click(); });
-    // Frames that lie over one another hide what is behind them.
-    for (int i = 0; i < kChannels; ++i) {
-        Control("FrameOut", i)->setAutoFillBackground(true);
-    }
-    for (int i = 0; i < 2; ++i) {
-        Control("FrameALM", i)->setAutoFillBackground(true);
-        Control("FrameALMset", i)->setAutoFillBackground(true);
-    }
-    Control("Frame16")->setAutoFillBackground(true);
 }
 
 K4210::~K4210() = default;
