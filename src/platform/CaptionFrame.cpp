@@ -74,11 +74,13 @@ QRegion CaptionFrame::InkRegion() const {
     // as the caption does; the layouts put some headings there.
     for (const QObject* child : children()) {
         const auto* label = qobject_cast<const QLabel*>(child);
-        if (label == nullptr || label->isHidden()) {
+        // Most labels stand well inside: their place alone tells, which is cheap. Then the
+        // line box, and only then the glyphs, which stand inside both.
+        if (label == nullptr || label->isHidden() ||
+            !ink.intersects(label->geometry().adjusted(-1, -1, 1, 1))) {
             continue;
         }
         const QRect text = LabelTextRect(*label).translated(label->pos());
-        // The line box first, for the cost: the glyphs stand inside it.
         if (text.isEmpty() || !ink.intersects(text.adjusted(-1, -1, 1, 1))) {
             continue;
         }
