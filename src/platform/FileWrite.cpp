@@ -1,7 +1,8 @@
 #include "platform/FileWrite.h"
 
+#include "platform/PlainFile.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
 #include <unistd.h>
@@ -27,16 +28,12 @@ bool Overwrite(QFile& file, const QByteArray& bytes) {
 }
 
 bool WriteInPlace(const QString& fileName, const QByteArray& bytes) {
-    if (!QFileInfo(fileName).isFile()) {
-        return false;
-    }
     // Unbuffered, so that every write is checked as it happens.
-    constexpr auto kMode = QIODevice::ExistingOnly | QIODevice::Unbuffered;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadWrite | kMode)) {
+    QFile file;
+    if (!OpenPlainFile(file, fileName, QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         // Writable but not readable: nothing of it could be put back, so it is written as is.
-        return file.open(QIODevice::WriteOnly | kMode) && file.write(bytes) == bytes.size() &&
-               Synced(file.handle());
+        return OpenPlainFile(file, fileName, QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+               file.resize(0) && file.write(bytes) == bytes.size() && Synced(file.handle());
     }
     // Only the part the new text covers is overwritten before the end; that is what a failure
     // has to put back.
@@ -59,6 +56,11 @@ bool WriteInPlace(const QString& fileName, const QByteArray& bytes) {
 } // namespace
 
 bool WriteWholeFile(const QString& fileName, const QByteArray& bytes) {
+    // The new file would take the place of a FIFO or a device, and the in-place write would
+    // wait on one.
+    if (!NoSpecialFileAt(fileName)) {
+        return false;
+    }
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         return WriteInPlace(fileName, bytes);

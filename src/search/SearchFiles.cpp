@@ -3,6 +3,7 @@
 #include "common/SharedState.h"
 #include "common/StringHelpers.h"
 #include "platform/FileWrite.h"
+#include "platform/PlainFile.h"
 #include "platform/ProgramDir.h"
 #include "platform/Services.h"
 
@@ -120,8 +121,8 @@ void SaveSysInf() {
 }
 
 bool LoadSysInf() {
-    QFile file(SysInfPath());
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!platform::OpenPlainFile(file, SysInfPath(), QIODevice::ReadOnly)) {
         return false;
     }
     LineReader lines(file);
