@@ -3,8 +3,11 @@
 #include "platform/PlainFile.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace ktrf::platform {
@@ -53,6 +56,23 @@ bool WriteInPlace(const QString& fileName, const QByteArray& bytes) {
     return false;
 }
 
+bool WriteAll(int fd, const QByteArray& bytes) {
+    const char* next = bytes.constData();
+    auto left = static_cast<std::size_t>(bytes.size());
+    while (left > 0) {
+        const ssize_t n = ::write(fd, next, left);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        next += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 } // namespace
 
 bool WriteWholeFile(const QString& fileName, const QByteArray& bytes) {
@@ -72,6 +92,39 @@ bool WriteWholeFile(const QString& fileName, const QByteArray& bytes) {
         return false;
     }
     return file.commit();
+}
+
+bool CreateWholeFile(const QString& fileName, const QByteArray& bytes) {
+    const QByteArray target = QFile::encodeName(fileName);
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    if (fd < 0) {
+        return false;
+    }
+    const bool complete = WriteAll(fd, bytes) && Synced(fd);
+    if (::close(fd) != 0 || !complete) {
+        (void)::unlink(temp.constData());
+        return false;
+    }
+    // Both take the name only where nothing has it, not even a link leading nowhere; the
+    // rename serves file systems without hard links.
+    if (::link(temp.constData(), target.constData()) == 0) {
+        (void)::unlink(temp.constData());
+        return true;
+    }
+    const bool created = errno != EEXIST && ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD,
+                                                        target.constData(), RENAME_NOREPLACE) == 0;
+    if (!created) {
+        (void)::unlink(temp.constData());
+    }
+    return created;
 }
 
 } // namespace ktrf::platform

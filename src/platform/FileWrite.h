@@ -16,4 +16,10 @@ namespace ktrf::platform {
 // file at that name (a FIFO, a device, a folder) is left alone, and the call fails at once.
 bool WriteWholeFile(const QString& fileName, const QByteArray& bytes);
 
+// Makes a new file at fileName holding `bytes`, only where nothing has that name. Something
+// that takes the name while this writes, even a moment before the end, stays as it is and the
+// call fails; nobody sees a part of the text under that name. True only when this call made
+// the file, complete.
+bool CreateWholeFile(const QString& fileName, const QByteArray& bytes);
+
 } // namespace ktrf::platform

@@ -101,7 +101,7 @@ QString SysInfPath() {
     return platform::services().programDir->path() + QStringLiteral("/SysInf.dat");
 }
 
-void SaveSysInf() {
+QByteArray SysInfText() {
     QByteArray text;
     const auto line = [&text](const QString& s) {
         text += s.toLatin1();
@@ -115,9 +115,12 @@ void SaveSysInf() {
         line(QStringLiteral("[LocalEnable%1]:%2").arg(k).arg(LocalEnable[k]));
     }
     line(QStringLiteral("[End]"));
+    return text;
+}
 
+void SaveSysInf() {
     // Nothing is reported: a failed save leaves the previous file as it was.
-    (void)platform::WriteWholeFile(SysInfPath(), text);
+    (void)platform::WriteWholeFile(SysInfPath(), SysInfText());
 }
 
 bool LoadSysInf() {
