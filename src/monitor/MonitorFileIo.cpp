@@ -1,5 +1,7 @@
 #include "monitor/MonitorFileIo.h"
 
+#include "platform/PlainFile.h"
+
 #include <QFile>
 #include <cerrno>
 #include <sys/stat.h>
@@ -7,8 +9,8 @@
 namespace ktrf {
 
 std::optional<QByteArray> ReadFileStart(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!platform::OpenPlainFile(file, fileName, QIODevice::ReadOnly)) {
         return std::nullopt;
     }
     QByteArray bytes = file.read(kMonitorFileReadLimit);

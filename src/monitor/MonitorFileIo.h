@@ -13,7 +13,7 @@ namespace ktrf {
 inline constexpr qint64 kMonitorFileReadLimit = qint64{64} << 20;
 
 // The file's first bytes, at most kMonitorFileReadLimit; nullopt when it cannot be opened or
-// read.
+// read, or is no plain file.
 std::optional<QByteArray> ReadFileStart(const QString& fileName);
 
 // True only when nothing at all is at fileName: a file that exists but cannot be opened or

@@ -4,6 +4,7 @@
 #include "monitor/MonitorItems.h"
 #include "monitor/TextLines.h"
 #include "platform/FileWrite.h"
+#include "platform/PlainFile.h"
 #include "platform/Services.h"
 
 #include <QBuffer>
@@ -100,8 +101,8 @@ bool LoadMonitorList(QListWidget* DList, QListWidget* MList, const QString& File
     // The lists change in one step, with no message loop between lines: nothing else can act
     // on them half-filled.
     MonitorListRead read;
-    QFile file(FileName);
-    if (file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (platform::OpenPlainFile(file, FileName, QIODevice::ReadOnly)) {
         read = ReadMonitorList(file);
     }
     if (read.started) {

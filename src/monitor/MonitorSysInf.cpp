@@ -1,6 +1,7 @@
 #include "monitor/MonitorSysInf.h"
 
 #include "monitor/MonitorFileIo.h"
+#include "platform/FileWrite.h"
 #include "search/SearchFiles.h"
 
 #include <QCryptographicHash>
@@ -49,17 +50,22 @@ void MonitorSysInf::Save() {
             onDisk_ = OnDisk::NotOurs;
             return;
         }
+        SaveSysInf();
         break;
     }
     case OnDisk::None:
-        if (!NothingAt(SysInfPath())) {
-            // Someone else created it since.
-            onDisk_ = OnDisk::NotOurs;
+        if (beforeCreating) {
+            beforeCreating();
+        }
+        // Taking the name fails where someone else created the file since, however late.
+        if (!platform::CreateWholeFile(SysInfPath(), SysInfText())) {
+            if (!NothingAt(SysInfPath())) {
+                onDisk_ = OnDisk::NotOurs;
+            }
             return;
         }
         break;
     }
-    SaveSysInf();
     const auto written = Fingerprint();
     if (written) {
         onDisk_ = OnDisk::Known;

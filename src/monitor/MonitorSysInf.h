@@ -8,6 +8,7 @@
 // has meanwhile.
 
 #include <QByteArray>
+#include <functional>
 
 namespace ktrf {
 
@@ -15,10 +16,13 @@ class MonitorSysInf {
 public:
     // LoadSysInf, noting what was read.
     void Load();
-    // SaveSysInf when the file is still the one read or last written, or there still is none;
-    // silent either way.
+    // SaveSysInf when the file is still the one read or last written; where there was none,
+    // creates it unless someone else has. Silent either way.
     void Save();
-    bool mayWrite() const { return onDisk_ != OnDisk::NotOurs; }
+
+    // Tests only: runs just before a missing file is created, where another program could
+    // create it too.
+    static inline std::function<void()> beforeCreating;
 
 private:
     enum class OnDisk {

@@ -3,6 +3,7 @@
 #include "common/SharedState.h"
 #include "panels/PanelNumber.h"
 #include "platform/FileWrite.h"
+#include "platform/PlainFile.h"
 #include "platform/Services.h"
 
 #include <QFile>
@@ -311,8 +312,8 @@ bool LoadParamFile() {
     if (name.isEmpty()) {
         return true;
     }
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!platform::OpenPlainFile(file, name, QIODevice::ReadOnly)) {
         return false;
     }
     // Read into a copy and taken over only when the whole file was read, so that a Download

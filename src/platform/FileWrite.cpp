@@ -1,9 +1,13 @@
 #include "platform/FileWrite.h"
 
+#include "platform/PlainFile.h"
+
 #include <QFile>
-#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace ktrf::platform {
@@ -27,16 +31,12 @@ bool Overwrite(QFile& file, const QByteArray& bytes) {
 }
 
 bool WriteInPlace(const QString& fileName, const QByteArray& bytes) {
-    if (!QFileInfo(fileName).isFile()) {
-        return false;
-    }
     // Unbuffered, so that every write is checked as it happens.
-    constexpr auto kMode = QIODevice::ExistingOnly | QIODevice::Unbuffered;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadWrite | kMode)) {
+    QFile file;
+    if (!OpenPlainFile(file, fileName, QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         // Writable but not readable: nothing of it could be put back, so it is written as is.
-        return file.open(QIODevice::WriteOnly | kMode) && file.write(bytes) == bytes.size() &&
-               Synced(file.handle());
+        return OpenPlainFile(file, fileName, QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+               file.resize(0) && file.write(bytes) == bytes.size() && Synced(file.handle());
     }
     // Only the part the new text covers is overwritten before the end; that is what a failure
     // has to put back.
@@ -56,9 +56,31 @@ bool WriteInPlace(const QString& fileName, const QByteArray& bytes) {
     return false;
 }
 
+bool WriteAll(int fd, const QByteArray& bytes) {
+    const char* next = bytes.constData();
+    auto left = static_cast<std::size_t>(bytes.size());
+    while (left > 0) {
+        const ssize_t n = ::write(fd, next, left);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        next += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 } // namespace
 
 bool WriteWholeFile(const QString& fileName, const QByteArray& bytes) {
+    // The new file would take the place of a FIFO or a device, and the in-place write would
+    // wait on one.
+    if (!NoSpecialFileAt(fileName)) {
+        return false;
+    }
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         return WriteInPlace(fileName, bytes);
@@ -70,6 +92,39 @@ bool WriteWholeFile(const QString& fileName, const QByteArray& bytes) {
         return false;
     }
     return file.commit();
+}
+
+bool CreateWholeFile(const QString& fileName, const QByteArray& bytes) {
+    const QByteArray target = QFile::encodeName(fileName);
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    if (fd < 0) {
+        return false;
+    }
+    const bool complete = WriteAll(fd, bytes) && Synced(fd);
+    if (::close(fd) != 0 || !complete) {
+        (void)::unlink(temp.constData());
+        return false;
+    }
+    // Both take the name only where nothing has it, not even a link leading nowhere; the
+    // rename serves file systems without hard links.
+    if (::link(temp.constData(), target.constData()) == 0) {
+        (void)::unlink(temp.constData());
+        return true;
+    }
+    const bool created = errno != EEXIST && ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD,
+                                                        target.constData(), RENAME_NOREPLACE) == 0;
+    if (!created) {
+        (void)::unlink(temp.constData());
+    }
+    return created;
 }
 
 } // namespace ktrf::platform

@@ -3,6 +3,7 @@
 #include "common/SharedState.h"
 #include "common/StringHelpers.h"
 #include "platform/FileWrite.h"
+#include "platform/PlainFile.h"
 #include "platform/ProgramDir.h"
 #include "platform/Services.h"
 
@@ -100,7 +101,7 @@ QString SysInfPath() {
     return platform::services().programDir->path() + QStringLiteral("/SysInf.dat");
 }
 
-void SaveSysInf() {
+QByteArray SysInfText() {
     QByteArray text;
     const auto line = [&text](const QString& s) {
         text += s.toLatin1();
@@ -114,14 +115,17 @@ void SaveSysInf() {
         line(QStringLiteral("[LocalEnable%1]:%2").arg(k).arg(LocalEnable[k]));
     }
     line(QStringLiteral("[End]"));
+    return text;
+}
 
+void SaveSysInf() {
     // Nothing is reported: a failed save leaves the previous file as it was.
-    (void)platform::WriteWholeFile(SysInfPath(), text);
+    (void)platform::WriteWholeFile(SysInfPath(), SysInfText());
 }
 
 bool LoadSysInf() {
-    QFile file(SysInfPath());
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!platform::OpenPlainFile(file, SysInfPath(), QIODevice::ReadOnly)) {
         return false;
     }
     LineReader lines(file);

@@ -3,6 +3,7 @@
 // The search settings file SysInf.dat in the program's own folder, and the error text the
 // search shows when it has nothing to search with.
 
+#include <QByteArray>
 #include <QString>
 
 namespace ktrf {
@@ -17,17 +18,21 @@ inline QString ComSaved;
 // The full path of SysInf.dat in the program's folder.
 QString SysInfPath();
 
-// Writes SearchSettings (and ComSaved) to SysInf.dat, 13 lines ending in CR LF. The new text
-// goes to a temporary file beside the old one, which is replaced only once the new one is
-// complete, so a failed write leaves the previous settings intact; in a folder where no
-// temporary file can be made, a writable file is written in place. Failures are silent.
+// SearchSettings (and ComSaved) as SysInf.dat holds them: 13 lines ending in CR LF.
+QByteArray SysInfText();
+
+// Writes SysInfText() to SysInf.dat. The new text goes to a temporary file beside the old one,
+// which is replaced only once the new one is complete, so a failed write leaves the previous
+// settings intact; in a folder where no temporary file can be made, a writable file is written
+// in place. Something other than a plain file there is never written over or replaced.
+// Failures are silent.
 void SaveSysInf();
 
 // Reads SysInf.dat into SearchSettings up to its "[End]" line. Reading stops silently at the
-// first line it cannot take (no file, an empty line, a value that is not a number or does not
-// fit its field, a line longer than any settings line, end of file); what was read until then
-// stays, the rest keeps its value. The file is read as a stream: its size does not matter.
-// True when the reading reached "[End]".
+// first line it cannot take (no file or no plain file, an empty line, a value that is not a number
+// or does not fit its field, a line longer than any settings line, end of file); what was read
+// until then stays, the rest keeps its value. The file is read as a stream: its size does not
+// matter. True when the reading reached "[End]".
 bool LoadSysInf();
 
 } // namespace ktrf

@@ -4,19 +4,30 @@
 
 #include <QDir>
 #include <QFile>
-#include <array>
-#include <atomic>
 #include <csignal>
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace ktrf {
 namespace {
+
+// What this process has read so far, as the system counts it.
+std::optional<qint64> BytesReadSoFar() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar: ")) {
+            return line.mid(7).toLongLong();
+        }
+    }
+    return std::nullopt;
+}
 
 class SysInfFile : public ::testing::Test {
 protected:
@@ -131,36 +142,22 @@ TEST_F(SysInfFile, SavedInPlaceWhenTheFolderIsReadOnly) {
     EXPECT_TRUE(readFile().startsWith("[COM]:\r\n[Bps]:8\r\n"));
 }
 
-// The reading stops at "[End]" however much follows: fed from a pipe whose writer would go on
-// for 64 MB, only about a chunk is taken before the reader lets go.
-TEST_F(SysInfFile, ReadingStopsAtTheEndLineOfAnEndlessFile) {
-    const QByteArray path = QFile::encodeName(SysInfPath());
-    ASSERT_EQ(mkfifo(path.constData(), 0600), 0);
-    std::atomic<std::int64_t> written{0};
-    const auto oldHandler = std::signal(SIGPIPE, SIG_IGN);
-    std::thread writer([&] {
-        const int fd = ::open(path.constData(), O_WRONLY);
-        if (fd < 0) {
-            return;
-        }
-        const QByteArray head = "[Bps]:8\r\n[End]\r\n";
-        const QByteArray filler(4096, 'z');
-        bool ok = ::write(fd, head.constData(), static_cast<std::size_t>(head.size())) > 0;
-        while (ok && written < 64 * 1024 * 1024) {
-            const ssize_t n =
-                ::write(fd, filler.constData(), static_cast<std::size_t>(filler.size()));
-            ok = n > 0;
-            if (ok) {
-                written += n;
-            }
-        }
-        ::close(fd);
-    });
+// The reading stops at "[End]" however much follows: of a file that goes on for 64 MB after
+// it, only about a chunk is read.
+TEST_F(SysInfFile, ReadingStopsAtTheEndLineOfAHugeFile) {
+    {
+        QFile f(SysInfPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Bps]:8\r\n[End]\r\n");
+        ASSERT_TRUE(f.resize(qint64{64} << 20));
+    }
+    const std::optional<qint64> before = BytesReadSoFar();
+    ASSERT_TRUE(before.has_value());
     LoadSysInf();
-    writer.join();
-    std::signal(SIGPIPE, oldHandler);
+    const std::optional<qint64> after = BytesReadSoFar();
+    ASSERT_TRUE(after.has_value());
     EXPECT_EQ(BaudMask, 8);
-    EXPECT_LT(written.load(), 4 * 1024 * 1024);
+    EXPECT_LT(*after - *before, qint64{4} << 20);
 }
 
 struct LoadCase {
