@@ -69,6 +69,7 @@ TEST_F(MonitorLook, ThePortListKeepsTheComNumberWholeAndOpensWideEnough) {
             const QString& entry = entries[i];
             SCOPED_TRACE(entry.toStdString());
             box->setCurrentIndex(i);
+            probe.shown.clear();
             (void)box->grab();
             EXPECT_EQ(box->currentText(), entry);
             EXPECT_LE(metrics.horizontalAdvance(probe.shown), probe.room)
@@ -83,7 +84,7 @@ TEST_F(MonitorLook, ThePortListKeepsTheComNumberWholeAndOpensWideEnough) {
         box->showPopup();
         QCoreApplication::processEvents();
         const QAbstractItemView* list = box->view();
-        ASSERT_TRUE(list->isVisible());
+        EXPECT_TRUE(list->isVisible());
         for (int i = 0; i < entries.size(); ++i) {
             const QModelIndex at = list->model()->index(i, box->modelColumn());
             EXPECT_GE(list->viewport()->width(), list->sizeHintForIndex(at).width())
