@@ -187,10 +187,9 @@ void Form1::BuildLinkGroups() {
     for (int i = 0; i < 5; ++i) {
         Caption(Frame1, QString::fromUtf8(captions[i]), 150, 330 + i * 450, 900);
     }
-    Combo1 = Placed(new QComboBox(Frame1), "Combo1", 1080, 330, 1680, 330);
-    // Port entries are long device names: the open list is as wide as they need, and the
-    // closed box names the whole entry in its tip.
-    Combo1->view()->setMinimumWidth(TwipsToPixels(4200));
+    // Port entries are long device names: the closed box keeps the COM number whole and names
+    // the whole entry in its tip; the open list is as wide as they need.
+    Combo1 = Placed(new PortComboBox(Frame1), "Combo1", 1080, 330, 1680, 330);
     connect(Combo1, &QComboBox::currentTextChanged, Combo1,
             [this](const QString& text) { Combo1->setToolTip(text); });
     Command6 =

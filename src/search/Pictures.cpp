@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -87,25 +88,85 @@ QPixmap UnionFlagPicture(QSize size) {
     return pixmap;
 }
 
-QPixmap PlaceholderPicture(QSize size) {
-    QPixmap pixmap = Blank(size);
+QPixmap EmblemPicture(QSize size) {
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    const double w = size.width();
-    const double h = size.height();
-    p.fillRect(QRectF(0, 0, w, h), QColor(0xEE, 0xEE, 0xEE));
-    p.setPen(QPen(QColor(0xB0, 0xB0, 0xB0), 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(1, 1, w - 2, h - 2));
-    // A plain "picture" sign: a sun over two hills.
+    // Drawn on a 100 x 100 grid, scaled alike both ways and centred in the picture: a
+    // thermometer standing on a serial line's pulses over the program's name, on a tile.
+    const double unit = std::min(size.width(), size.height()) / 100.0;
+    p.translate((size.width() - 100 * unit) / 2, (size.height() - 100 * unit) / 2);
+    p.scale(unit, unit);
+
+    const QColor tile(0x1F, 0x4E, 0x6E);
+    const QColor line(0x86, 0xC5, 0xE6);
+    const QColor glass(Qt::white);
+    const QColor mercury(0xF0, 0x5A, 0x28);
+
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xC8, 0xC8, 0xC8));
-    p.drawEllipse(QPointF(w * 0.68, h * 0.32), w * 0.09, w * 0.09);
-    p.drawPolygon(QPolygonF({{w * 0.12, h * 0.80},
-                             {w * 0.38, h * 0.42},
-                             {w * 0.58, h * 0.66},
-                             {w * 0.70, h * 0.54},
-                             {w * 0.88, h * 0.80}}));
+    p.setBrush(tile);
+    p.drawRoundedRect(QRectF(1, 1, 98, 98), 16, 16);
+
+    // The pulses run behind the thermometer; its outline in the tile's colour parts them from
+    // the glass.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(line, 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    p.drawPolyline(
+        QPolygonF({{9, 38}, {17, 38}, {17, 27}, {26, 27}, {26, 38}, {35, 38}, {35, 27}, {44, 27}}));
+    p.drawPolyline(QPolygonF(
+        {{56, 27}, {65, 27}, {65, 38}, {74, 38}, {74, 27}, {83, 27}, {83, 38}, {91, 38}}));
+
+    QPainterPath stem;
+    stem.addRoundedRect(QRectF(43.5, 9, 13, 50), 6.5, 6.5);
+    QPainterPath bulb;
+    bulb.addEllipse(QPointF(50, 60), 11, 11);
+    const QPainterPath thermometer = stem.united(bulb);
+    p.strokePath(thermometer, QPen(tile, 6));
+    p.fillPath(thermometer, glass);
+    QPainterPath column;
+    column.addRoundedRect(QRectF(47.5, 29, 5, 31), 2.5, 2.5);
+    QPainterPath reservoir;
+    reservoir.addEllipse(QPointF(50, 60), 7, 7);
+    p.fillPath(column.united(reservoir), mercury);
+
+    // The name as single strokes, so that it looks the same whatever fonts are installed.
+    QPainterPath name;
+    const double top = 77;
+    const double mid = 84;
+    const double bottom = 91;
+    const double w = 10;
+    double x = 22.5;
+    // K
+    name.moveTo(x, top);
+    name.lineTo(x, bottom);
+    name.moveTo(x + w, top);
+    name.lineTo(x + 1, mid + 0.5);
+    name.moveTo(x + 3.5, mid - 1.5);
+    name.lineTo(x + w, bottom);
+    x += w + 5;
+    // T
+    name.moveTo(x, top);
+    name.lineTo(x + w, top);
+    name.moveTo(x + w / 2, top);
+    name.lineTo(x + w / 2, bottom);
+    x += w + 5;
+    // R
+    name.moveTo(x, bottom);
+    name.lineTo(x, top);
+    name.lineTo(x + w - 3.5, top);
+    name.arcTo(QRectF(x + w - 7, top, 7, mid - top), 90, -180);
+    name.lineTo(x, mid);
+    name.moveTo(x + w / 2, mid);
+    name.lineTo(x + w, bottom);
+    x += w + 5;
+    // F
+    name.moveTo(x + w, top);
+    name.lineTo(x, top);
+    name.lineTo(x, bottom);
+    name.moveTo(x, mid);
+    name.lineTo(x + w - 2, mid);
+    p.strokePath(name, QPen(glass, 3, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     return pixmap;
 }
 

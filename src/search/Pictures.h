@@ -8,7 +8,7 @@ namespace ktrf {
 // The start window's pictures, drawn at run time.
 QPixmap ChineseFlagPicture(QSize size);
 QPixmap UnionFlagPicture(QSize size);
-// A neutral stand-in for a picture that carries no choice.
-QPixmap PlaceholderPicture(QSize size);
+// The program's own emblem, square, centred in a picture of any shape.
+QPixmap EmblemPicture(QSize size);
 
 } // namespace ktrf

@@ -13,6 +13,8 @@
 #include "search/StartupFlow.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QMouseEvent>
 
@@ -22,8 +24,21 @@ namespace {
 LoadedWindow<frmStart> g_loaded;
 
 constexpr QSize kFlag(TwipsToPixels(2250), TwipsToPixels(1500));
-constexpr QSize kPlaceholder(TwipsToPixels(1500), TwipsToPixels(1500));
+constexpr QSize kEmblem(TwipsToPixels(1500), TwipsToPixels(1500));
 } // namespace
+
+QString MakerLine() {
+    return QStringLiteral("KTRF %1 \u2014 the KTRF developers").arg(QStringLiteral(KTRF_VERSION));
+}
+
+QString DocumentationLine(const QString& readme) {
+    // The program is run from where it was built; a copy taken elsewhere no longer has the
+    // sources beside it, and then the line says where the file belongs instead of a dead path.
+    if (!readme.isEmpty() && QFileInfo(readme).isFile()) {
+        return QStringLiteral("Documentation: %1").arg(QDir::toNativeSeparators(readme));
+    }
+    return QStringLiteral("Documentation: README.md with the program's sources");
+}
 
 void ClickLabel::mousePressEvent(QMouseEvent* event) {
     pressed_ = event->button() == Qt::LeftButton;
@@ -49,9 +64,10 @@ frmStart::frmStart() : QWidget(nullptr) {
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(8, 4, 536, 250);
 
-    const std::array<QPoint, 3> at{QPoint(24, 24), QPoint(198, 24), QPoint(396, 24)};
+    // The three pictures with equal room between them and to the frame's sides.
+    const std::array<QPoint, 3> at{QPoint(34, 24), QPoint(218, 24), QPoint(402, 24)};
     const std::array<QPixmap, 3> pictures{ChineseFlagPicture(kFlag), UnionFlagPicture(kFlag),
-                                          PlaceholderPicture(kPlaceholder)};
+                                          EmblemPicture(kEmblem)};
     for (int i = 0; i < 3; ++i) {
         ClickLabel* img = new ClickLabel(Frame1);
         img->setObjectName(QStringLiteral("imgLogo%1").arg(i));
@@ -71,16 +87,21 @@ frmStart::frmStart() : QWidget(nullptr) {
         Label2[i] = word;
     }
 
-    // Company name and address: plain information, not links.
-    const std::array<QString, 2> company{QStringLiteral("Company name"),
-                                         QStringLiteral("www.example.com")};
+    // Who makes the program and where its documentation is: plain information, not links. A
+    // path too long for the line loses its middle on screen and stays whole in the tip.
+    const std::array<QString, 2> about{MakerLine(), DocumentationLine(QStringLiteral(KTRF_README))};
     for (int i = 0; i < 2; ++i) {
         QLabel* line = new QLabel(Frame1);
         line->setObjectName(QStringLiteral("lblCompany%1").arg(i));
         line->setTextFormat(Qt::PlainText);
-        line->setText(company[i]);
         line->setAlignment(Qt::AlignCenter);
         line->setGeometry(16, 186 + 26 * i, 504, 22);
+        const QString shown =
+            line->fontMetrics().elidedText(about[i], Qt::ElideMiddle, line->contentsRect().width());
+        line->setText(shown);
+        if (shown != about[i]) {
+            line->setToolTip(about[i]);
+        }
         lblCompany[i] = line;
     }
 

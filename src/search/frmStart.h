@@ -9,6 +9,12 @@ class QGroupBox;
 
 namespace ktrf {
 
+// The start window's line on who makes the program.
+QString MakerLine();
+// The start window's line on where the documentation is: the README at `readme` while that
+// file is there, else where it comes with the program.
+QString DocumentationLine(const QString& readme);
+
 // A label that reports a left click released over it.
 class ClickLabel final : public QLabel {
 public:

@@ -3,6 +3,7 @@
 #include "platform/FileDialog.h"
 #include "support/ProgramFonts.h"
 #include "support/QStringPrinter.h"
+#include "support/TestHome.h"
 
 #include <QAbstractFileIconProvider>
 #include <QApplication>
@@ -94,6 +95,18 @@ struct Details {
 
 Details FileDetailsInTheDialog(const QString& folder, const QString& name) {
     Details shown;
+    {
+        // Qt keeps the columns' widths from one dialog to the next, in its settings: start
+        // from Qt's own. Those are the run's settings, in its own home, never the user's.
+        QSettings qtSettings(QSettings::UserScope, QStringLiteral("QtProject"));
+        const QString home = testsupport::TestHome::path();
+        if (home.isEmpty() || !qtSettings.fileName().startsWith(home + QLatin1Char('/'))) {
+            ADD_FAILURE() << "Qt's settings are not the run's own: "
+                          << qtSettings.fileName().toStdString();
+            return shown;
+        }
+        qtSettings.remove(QStringLiteral("FileDialog/treeViewHeader"));
+    }
     bool steered = false;
     const QDeadlineTimer deadline(5000);
     QTimer poll;
@@ -126,9 +139,6 @@ Details FileDetailsInTheDialog(const QString& folder, const QString& name) {
         }
     });
     poll.start(20);
-    // Qt keeps the columns' widths from one dialog to the next: these are Qt's own.
-    QSettings(QSettings::UserScope, QStringLiteral("QtProject"))
-        .remove(QStringLiteral("FileDialog/treeViewHeader"));
     SystemFileDialogs dialogs;
     (void)dialogs.ask(
         {FileDialogMode::Open, QStringLiteral("(*.ini) |*.ini"), QStringLiteral("ini"), {}});

@@ -12,13 +12,20 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <array>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace ktrf {
 namespace {
@@ -163,6 +170,97 @@ TEST_F(Startup, ThirdPictureIsNoChoice) {
     EXPECT_EQ(SelCom::Loaded(), nullptr);
     EXPECT_EQ(Language, 0);
     EXPECT_TRUE(FindErrMsg.isEmpty());
+}
+
+// The first window every user sees names this program, its maker and where its documentation
+// is, with nothing left of a template's stand-ins.
+TEST_F(Startup, TheStartWindowNamesTheProgramItsMakerAndItsDocumentation) {
+    const testsupport::ProgramFonts fonts;
+    frmStart* start = frmStart::Show();
+    const auto whole = [](const QLabel* line) {
+        return line->toolTip().isEmpty() ? line->text() : line->toolTip();
+    };
+    const QString maker = whole(start->lblCompany[0]);
+    const QString documentation = whole(start->lblCompany[1]);
+    EXPECT_EQ(maker, MakerLine());
+    EXPECT_TRUE(maker.contains(QStringLiteral("KTRF"))) << maker.toStdString();
+    for (const QString& line : {maker, documentation}) {
+        for (const char* standIn : {"company name", "example", "www.", "http"}) {
+            EXPECT_FALSE(line.contains(QLatin1String(standIn), Qt::CaseInsensitive))
+                << line.toStdString();
+        }
+    }
+    // Built from these sources, it names their README, and that file is there.
+    const QString prefix = QStringLiteral("Documentation: ");
+    ASSERT_TRUE(documentation.startsWith(prefix)) << documentation.toStdString();
+    const QFileInfo readme(documentation.mid(prefix.size()));
+    EXPECT_EQ(readme.fileName(), "README.md");
+    EXPECT_TRUE(readme.isFile()) << documentation.toStdString();
+}
+
+TEST(StartWindowLines, TheDocumentationLineNamesOnlyAReadmeThatIsThere) {
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString readme = folder.filePath(QStringLiteral("README.md"));
+    QFile file(readme);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString aFolder = folder.filePath(QStringLiteral("docs/README.md"));
+    ASSERT_TRUE(QDir().mkpath(aFolder));
+    const QString elsewhere = QStringLiteral("Documentation: README.md with the program's sources");
+    const struct {
+        QString readme;
+        QString line;
+    } cases[] = {
+        {readme, QStringLiteral("Documentation: ") + readme},
+        {folder.filePath(QStringLiteral("gone/README.md")), elsewhere},
+        {aFolder, elsewhere},
+        {QString(), elsewhere},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DocumentationLine(c.readme), c.line) << c.readme.toStdString();
+    }
+}
+
+// The three pictures are drawn, in colour (not a grey stand-in), each unlike the others, and
+// stand with every line of text clear of the frame's lines; no text is cut.
+TEST_F(Startup, ThePicturesAreDrawnAndEverythingStandsClearOfTheFrame) {
+    const testsupport::ProgramFonts fonts;
+    frmStart* start = frmStart::Show();
+    QCoreApplication::processEvents();
+    std::vector<QImage> pictures;
+    for (const ClickLabel* img : start->imgLogo) {
+        SCOPED_TRACE(img->objectName().toStdString());
+        const QPixmap picture = img->pixmap();
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.size(), img->size());
+        const QImage image = picture.toImage();
+        int coloured = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                coloured += c.alpha() == 255 && c.hsvSaturation() > 100 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(coloured, image.width() * image.height() / 4);
+        for (const QImage& other : pictures) {
+            EXPECT_NE(image, other);
+        }
+        pictures.push_back(image);
+    }
+    const QRect inside = start->Frame1->rect().adjusted(12, 12, -12, -12);
+    for (const QWidget* child : start->Frame1->findChildren<QWidget*>()) {
+        EXPECT_TRUE(inside.contains(child->geometry()))
+            << child->objectName().toStdString() << " touches the frame";
+    }
+    const std::array<const QLabel*, 4> lines{start->Label2[0], start->Label2[1],
+                                             start->lblCompany[0], start->lblCompany[1]};
+    for (const QLabel* line : lines) {
+        EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->contentsRect().width())
+            << line->objectName().toStdString() << " is cut";
+        EXPECT_LE(line->fontMetrics().height(), line->contentsRect().height())
+            << line->objectName().toStdString() << " is cut";
+    }
 }
 
 TEST_F(Startup, ClosingTheStartWindowWithoutAChoiceEndsTheProgram) {

@@ -11,8 +11,8 @@
 namespace ktrf::testsupport {
 
 // The system back ends, installed for the object's lifetime, with a private port-list link
-// folder (a temporary XDG_CONFIG_HOME) and message boxes recorded instead of shown, so that a
-// failure never waits for a click.
+// folder (a temporary XDG_CONFIG_HOME, Qt's test mode left meanwhile) and message boxes
+// recorded instead of shown, so that a failure never waits for a click.
 class SystemServices {
 public:
     SystemServices();
@@ -36,6 +36,7 @@ private:
     QString configHome_;
     QByteArray savedXdg_;
     platform::Services saved_;
+    bool savedTestMode_;
 };
 
 } // namespace ktrf::testsupport
