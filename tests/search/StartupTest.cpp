@@ -98,11 +98,15 @@ TEST_F(Startup, NoFrameRunsThroughTheTextInsideIt) {
         QPointer<frmStart> start = frmStart::Show();
         QCoreApplication::processEvents();
         EXPECT_EQ(testsupport::FrameTextCrossings(*start), QStringList());
+        EXPECT_EQ(testsupport::FrameLinesOutOfStep(*start), QStringList());
+        EXPECT_EQ(testsupport::CoveredControlEdges(*start), QStringList());
         Click(start->Label2[index]);
         SelCom* sel = SelCom::Loaded();
         ASSERT_NE(sel, nullptr);
         QCoreApplication::processEvents();
         EXPECT_EQ(testsupport::FrameTextCrossings(*sel), QStringList());
+        EXPECT_EQ(testsupport::FrameLinesOutOfStep(*sel), QStringList());
+        EXPECT_EQ(testsupport::CoveredControlEdges(*sel), QStringList());
         TearDown();
         SetUp();
     }
