@@ -1,0 +1,17 @@
+#include "platform/MessageBox.h"
+
+#include "platform/BoxPlacement.h"
+
+#include <QMessageBox>
+
+namespace ktrf::platform {
+
+void SystemMessageBoxes::show(const MsgBoxRequest& request) {
+    QMessageBox box(request.icon == MsgIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon,
+                    request.title.isEmpty() ? QString::fromLatin1(kDefaultTitle) : request.title,
+                    request.text, QMessageBox::Ok, nullptr);
+    const KeepOverItsWindow keep(box);
+    box.exec();
+}
+
+} // namespace ktrf::platform
