@@ -1,5 +1,6 @@
 #include "platform/FileListing.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QFileDialog>
@@ -38,7 +39,15 @@ public:
         if (!info.isFile()) {
             return QFileIconProvider::type(info);
         }
-        return types_.mimeTypeForFile(info, QMimeDatabase::MatchExtension).comment();
+        const QMimeType type = types_.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        if (type.isDefault() && !info.suffix().isEmpty()) {
+            // No type has this name (the system's types know no "*.ini"): the suffix names it,
+            // as desktops do, in Qt's own words for it ("INI 文件").
+            return QCoreApplication::translate("QFileDialog", "%1 File")
+                .arg(info.suffix().toUpper());
+        }
+        // Qt's own rule: a type without a description goes by its name.
+        return type.comment().isEmpty() ? type.name() : type.comment();
     }
 
 private:
