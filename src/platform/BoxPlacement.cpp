@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 namespace ktrf::platform {
 
@@ -47,7 +48,7 @@ public:
         return nullptr;
     }
 
-    // Starts following the activations; a box opened before that finds the active window.
+    // Starts following the activations, for the rest of the run.
     static SpokenFor* Instance() {
         static QPointer<SpokenFor> instance;
         if (instance.isNull() && QCoreApplication::instance() != nullptr) {
@@ -70,10 +71,18 @@ private:
     QPointer<QWidget> last_;
 };
 
+// Where a window stands with its frame, as the window system last told it. A widget keeps the
+// frame's size from the first time it was asked, which may be before the window manager framed
+// the window.
+QRect FrameOf(const QWidget& w) {
+    const QWindow* window = w.windowHandle();
+    return window != nullptr ? window->frameGeometry() : w.frameGeometry();
+}
+
 // Centred over the window, as far as its screen lets it be.
 void CentreOver(QWidget& dialog, const QWidget& over) {
-    QRect box = dialog.frameGeometry();
-    box.moveCenter(over.frameGeometry().center());
+    QRect box = FrameOf(dialog);
+    box.moveCenter(FrameOf(over).center());
     if (const QScreen* screen = over.screen()) {
         const QRect room = screen->availableGeometry();
         box.moveLeft(std::clamp(box.left(), room.left(),
@@ -87,20 +96,24 @@ void CentreOver(QWidget& dialog, const QWidget& over) {
 // A box or file dialog is owned by no window of the program. Its loop runs timers, and a
 // timer may close a window and have it deleted before the box returns (a panel's watchdog
 // under its engine's message): a box owned by that window would be destroyed under its own
-// loop. It is only kept above, and centred on, the window it speaks for: the window system
-// forgets that link by itself when that window goes, and the box then moves over the window
-// that takes its place (the search window that comes back after a panel), so that the user
-// sees what blocks the program rather than a window covering it.
+// loop. It is only kept above, and centred on, the window it speaks for, and it hands over
+// from a window that goes to the one that takes its place (the search window that comes back
+// after a panel), so that the user sees what blocks the program rather than a window covering
+// it.
+//
+// Where a window stands is the window manager's to say: one that shows is placed after it is
+// mapped, maybe far from where the program put it. The box is centred from the window's own
+// moves, as they are reported, never from where it was asked to stand. Its transient parent is
+// only ever a window that is shown, and the box's own questions (a file dialog's "replace?")
+// stay centred on it when it moves.
 class Follower final : public QObject {
 public:
-    explicit Follower(QWidget& dialog) : dialog_(dialog), over_(SpokenFor::Window()) {
-        dialog_.setProperty(kOwnDialog, true);
-        dialog_.winId(); // the native window must exist before it can be given a transient parent
-        if (!over_.isNull() && over_->windowHandle() != nullptr &&
-            dialog_.windowHandle() != nullptr) {
-            // Qt centres a dialog over its transient parent when it shows it.
-            dialog_.windowHandle()->setTransientParent(over_->windowHandle());
-        }
+    explicit Follower(QWidget& box) : QObject(&box), box_(box) {
+        box_.setProperty(kOwnDialog, true);
+        box_.winId(); // the native window must exist before it can be given a transient parent
+        // A dialog that Qt shows is centred by Qt over its transient parent; the others, and
+        // all of them again once mapped, below.
+        Follow(SpokenFor::Window());
         QCoreApplication::instance()->installEventFilter(this);
     }
     ~Follower() override { QCoreApplication::instance()->removeEventFilter(this); }
@@ -108,56 +121,154 @@ public:
     Follower& operator=(const Follower&) = delete;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Hide && watched == over_.data()) {
-            // Its successor, if one shows up, takes it over below; else whatever is left.
-            over_ = nullptr;
-            MoveOver(nullptr);
-            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            if (watched == &box_) {
+                boxUnframed_ = true;
+                Settle(Place::Box);
+            } else if (auto* shown = qobject_cast<QWidget*>(watched); IsQuestion(shown)) {
+                Settle(Place::Questions);
+            } else if (shown != over_.data() && IsProgramWindow(shown) && !IsOwn(shown) &&
+                       (Blocks() || over_.isNull())) {
+                // The successor of the window that went, or a window opened meanwhile: the
+                // one the user sees now, which a box that blocks the program must not hide.
+                // Another box opened over this one stays above it.
+                Follow(shown);
+            }
+            break;
+        case QEvent::Hide:
+            // A minimised window is still shown: its box goes down with it and comes back
+            // with it.
+            if (watched == over_.data() && !over_->isVisible()) {
+                Follow(SpokenFor::Window());
+            }
+            break;
+        case QEvent::Expose:
+            // A window's frame is known once the window manager has shown it: both are placed
+            // again then, once.
+            if (!over_.isNull() && watched == over_->windowHandle() && overUnframed_) {
+                overUnframed_ = false;
+                Settle(Place::Box);
+            } else if (watched == box_.windowHandle() && boxUnframed_) {
+                boxUnframed_ = false;
+                Settle(Place::Box);
+            }
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (watched == over_.data()) {
+                Settle(Place::Box);
+            } else if (watched == &box_) {
+                Settle(Place::Questions);
+            }
+            break;
+        default:
+            break;
         }
-        if (event->type() != QEvent::Show || watched == &dialog_) {
-            return false;
-        }
-        auto* shown = qobject_cast<QWidget*>(watched);
-        // Another box opened over this one stays above it, and the dialog's own pop-ups are
-        // its own: only the program's plain windows are followed.
-        if (!IsProgramWindow(shown) || dialog_.isAncestorOf(shown)) {
-            return false;
-        }
-        over_ = shown;
-        MoveOver(shown);
         return false;
     }
 
 private:
-    // A window that shows up is mapped after its show event, and one that goes may have a
-    // successor about to show: the dialog is placed once the loop has taken both in.
-    void MoveOver(QWidget* window) {
-        QTimer::singleShot(0, &dialog_, [this, target = QPointer<QWidget>(window)] {
-            QWidget* over = target.isNull() ? over_.data() : target.data();
-            if (over == nullptr) {
-                over = SpokenFor::Window();
+    enum class Place { Box, Questions };
+
+    // A modal box; the others leave the program's windows working.
+    bool Blocks() const { return box_.isModal() || box_.windowModality() != Qt::NonModal; }
+
+    // One of the box's own windows; QWidget::isAncestorOf stops at a window's edge.
+    bool IsOwn(const QWidget* w) const {
+        for (const QWidget* up = w != nullptr ? w->parentWidget() : nullptr; up != nullptr;
+             up = up->parentWidget()) {
+            if (up == &box_) {
+                return true;
             }
-            if (over == nullptr || !over->isVisible() || !dialog_.isVisible()) {
-                return;
+        }
+        return false;
+    }
+
+    // A dialog the box opened over itself, modal to it.
+    bool IsQuestion(const QWidget* w) const {
+        return w != nullptr && w->isWindow() && w->windowType() == Qt::Dialog && IsOwn(w);
+    }
+
+    // The box speaks for `window` from now on; with none, it stands alone until one shows.
+    void Follow(QWidget* window) {
+        over_ = window;
+        overUnframed_ = window != nullptr &&
+                        (window->windowHandle() == nullptr || !window->windowHandle()->isExposed());
+        if (QWindow* own = box_.windowHandle()) {
+            // Set at once: the window that went may be destroyed before the loop runs again.
+            own->setTransientParent(window != nullptr ? window->windowHandle() : nullptr);
+        }
+        if (window != nullptr) {
+            handedOver_ = box_.isVisible();
+            Settle(Place::Box);
+        }
+    }
+
+    // Events come in bursts (a window that shows is resized, mapped, moved by the window
+    // manager): the box is placed once the loop has taken them all in.
+    void Settle(Place what) {
+        (what == Place::Box ? boxDue_ : questionsDue_) = true;
+        if (settling_) {
+            return;
+        }
+        settling_ = true;
+        QTimer::singleShot(0, this, [this] {
+            settling_ = false;
+            if (std::exchange(boxDue_, false)) {
+                PlaceBox();
             }
-            over_ = over;
-            if (over->windowHandle() != nullptr && dialog_.windowHandle() != nullptr) {
-                dialog_.windowHandle()->setTransientParent(over->windowHandle());
+            if (std::exchange(questionsDue_, false)) {
+                PlaceQuestions();
             }
-            CentreOver(dialog_, *over);
-            dialog_.raise();
-            dialog_.activateWindow();
         });
     }
 
-    QWidget& dialog_;
+    void PlaceBox() {
+        if (over_.isNull() || !over_->isVisible() || !box_.isVisible()) {
+            return;
+        }
+        CentreOver(box_, *over_);
+        if (std::exchange(handedOver_, false)) {
+            box_.raise();
+            // Only a box that takes every click has the keyboard taken back to it; a window
+            // that tells and waits (the search's error window) leaves it where the user is.
+            if (Blocks()) {
+                box_.activateWindow();
+            }
+        }
+        PlaceQuestions();
+    }
+
+    void PlaceQuestions() {
+        if (!box_.isVisible()) {
+            return;
+        }
+        for (QWidget* question : box_.findChildren<QWidget*>()) {
+            if (IsQuestion(question) && question->isVisible()) {
+                CentreOver(*question, box_);
+            }
+        }
+    }
+
+    QWidget& box_;
     QPointer<QWidget> over_;
+    bool settling_ = false;
+    bool boxDue_ = false;
+    bool questionsDue_ = false;
+    bool handedOver_ = false;
+    bool boxUnframed_ = false;
+    bool overUnframed_ = false;
 };
 
 } // namespace
 
-KeepOverItsWindow::KeepOverItsWindow(QWidget& box) : follower_(std::make_unique<Follower>(box)) {}
+void FollowActiveWindows() {
+    (void)SpokenFor::Instance();
+}
 
-KeepOverItsWindow::~KeepOverItsWindow() = default;
+void KeepOverItsWindow(QWidget& box) {
+    new Follower(box); // owned by the box
+}
 
 } // namespace ktrf::platform

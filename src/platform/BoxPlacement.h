@@ -1,24 +1,18 @@
 #pragma once
 
-#include <memory>
-
-class QObject;
 class QWidget;
 
 namespace ktrf::platform {
 
-// Where a message box or file dialog stands. It belongs to no window of the program (any window
-// may be closed and deleted under it while its loop runs), yet it speaks for one: it is kept
-// above, and centred on, that window while it is open.
-class KeepOverItsWindow final {
-public:
-    explicit KeepOverItsWindow(QWidget& box);
-    ~KeepOverItsWindow();
-    KeepOverItsWindow(const KeepOverItsWindow&) = delete;
-    KeepOverItsWindow& operator=(const KeepOverItsWindow&) = delete;
+// Starts following which of the program's windows the user works in, for the rest of the run,
+// so that even the first box knows the window it speaks for. Needs the application object;
+// a second call does nothing.
+void FollowActiveWindows();
 
-private:
-    std::unique_ptr<QObject> follower_;
-};
+// Makes `box` one that speaks for the window the user worked in last, for as long as the box
+// lives. It belongs to no window of the program (any window may be closed and deleted under
+// it while its loop runs), yet it stands above and centred on that window wherever the window
+// manager puts it, and on its successor when that window goes.
+void KeepOverItsWindow(QWidget& box);
 
 } // namespace ktrf::platform

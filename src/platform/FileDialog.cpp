@@ -7,6 +7,10 @@
 
 namespace ktrf::platform {
 
+SystemFileDialogs::SystemFileDialogs() {
+    FollowActiveWindows();
+}
+
 QString SystemFileDialogs::ask(const FileDialogRequest& request) {
     // The windows write "description |pattern"; Qt wants "description (pattern)".
     QString filter = request.filter;
@@ -22,7 +26,7 @@ QString SystemFileDialogs::ask(const FileDialogRequest& request) {
     }
     QFileDialog dialog(nullptr, QString(), QString(), filter);
     ListFilesForTheRun(dialog);
-    const KeepOverItsWindow keep(dialog);
+    KeepOverItsWindow(dialog);
     dialog.setAcceptMode(request.mode == FileDialogMode::Save ? QFileDialog::AcceptSave
                                                               : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.mode == FileDialogMode::Save ? QFileDialog::AnyFile

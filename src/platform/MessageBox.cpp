@@ -6,11 +6,15 @@
 
 namespace ktrf::platform {
 
+SystemMessageBoxes::SystemMessageBoxes() {
+    FollowActiveWindows();
+}
+
 void SystemMessageBoxes::show(const MsgBoxRequest& request) {
     QMessageBox box(request.icon == MsgIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon,
                     request.title.isEmpty() ? QString::fromLatin1(kDefaultTitle) : request.title,
                     request.text, QMessageBox::Ok, nullptr);
-    const KeepOverItsWindow keep(box);
+    KeepOverItsWindow(box);
     box.exec();
 }
 
