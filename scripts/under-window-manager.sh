@@ -26,16 +26,29 @@ for _ in $(seq 1 100); do
     sleep 0.1
 done
 export DISPLAY=":$(head -n 1 "$work/display")"
-
-# openbox with its own empty settings folder, so that no user's configuration changes it.
-XDG_CONFIG_HOME="$work" openbox --sm-disable 2>"$work/openbox.log" &
-wm_pid=$!
 for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    kill -0 "$wm_pid" 2>/dev/null || { cat "$work/openbox.log" >&2; exit 1; }
+    xprop -root >/dev/null 2>&1 && break
     sleep 0.1
 done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" ||
-    { echo "openbox did not start" >&2; exit 1; }
 
+# openbox with its own empty settings folder, so that no user's configuration changes it; on a
+# loaded machine it may need a second try.
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+for _ in 1 2 3; do
+    XDG_CONFIG_HOME="$work" openbox --sm-disable 2>"$work/openbox.log" &
+    wm_pid=$!
+    for _ in $(seq 1 100); do
+        wm_running && break
+        kill -0 "$wm_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    wm_running && break
+    kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+    wm_pid=""
+    sleep 0.5
+done
+wm_running || { cat "$work/openbox.log" >&2; echo "openbox did not start" >&2; exit 1; }
+
+# Under the sanitizers, what the X11 platform's own libraries keep is not the program's.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/under-window-manager.lsan.supp:${LSAN_OPTIONS:-}"
 QT_QPA_PLATFORM=xcb "$@"

@@ -12,6 +12,11 @@
 #include <algorithm>
 #include <utility>
 
+#ifdef KTRF_HAVE_XCB
+#include <xcb/xcb.h>
+#include <xcb/xproto.h>
+#endif
+
 namespace ktrf::platform {
 
 namespace {
@@ -70,6 +75,37 @@ private:
 
     QPointer<QWidget> last_;
 };
+
+// Gives a box that is up a new transient parent (none: it stands alone). Qt hands a window's
+// transient parent to the window system only when it shows the window; on X11 the window
+// manager would go on keeping the box with the window it was shown over, gone or not
+// (minimising the window that came back would leave the box alone on the desktop).
+void SetTransientParent(QWidget& box, QWindow* parent) {
+    QWindow* own = box.windowHandle();
+    if (own == nullptr) {
+        return;
+    }
+    own->setTransientParent(parent);
+#ifdef KTRF_HAVE_XCB
+    // The offscreen platform has an X11 interface too, without a connection.
+    auto* x11 = QGuiApplication::platformName() == QLatin1String("xcb")
+                    ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                    : nullptr;
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr || !own->isVisible()) {
+        return; // Qt tells it when it shows the box
+    }
+    const auto window = static_cast<xcb_window_t>(own->winId());
+    if (parent != nullptr) {
+        const auto parentWindow = static_cast<xcb_window_t>(parent->winId());
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_TRANSIENT_FOR,
+                            XCB_ATOM_WINDOW, 32, 1, &parentWindow);
+    } else {
+        xcb_delete_property(connection, window, XCB_ATOM_WM_TRANSIENT_FOR);
+    }
+    xcb_flush(connection);
+#endif
+}
 
 // Where a window stands with its frame, as the window system last told it. A widget keeps the
 // frame's size from the first time it was asked, which may be before the window manager framed
@@ -145,9 +181,11 @@ public:
             break;
         case QEvent::Expose:
             // A window's frame is known once the window manager has shown it: both are placed
-            // again then, once.
+            // again then, once. A window manager links a box only to a window it manages: the
+            // box is tied again to a window that has just come up.
             if (!over_.isNull() && watched == over_->windowHandle() && overUnframed_) {
                 overUnframed_ = false;
+                SetTransientParent(box_, over_->windowHandle());
                 Settle(Place::Box);
             } else if (watched == box_.windowHandle() && boxUnframed_) {
                 boxUnframed_ = false;
@@ -195,10 +233,8 @@ private:
         over_ = window;
         overUnframed_ = window != nullptr &&
                         (window->windowHandle() == nullptr || !window->windowHandle()->isExposed());
-        if (QWindow* own = box_.windowHandle()) {
-            // Set at once: the window that went may be destroyed before the loop runs again.
-            own->setTransientParent(window != nullptr ? window->windowHandle() : nullptr);
-        }
+        // Set at once: the window that went may be destroyed before the loop runs again.
+        SetTransientParent(box_, window != nullptr ? window->windowHandle() : nullptr);
         if (window != nullptr) {
             handedOver_ = box_.isVisible();
             Settle(Place::Box);

@@ -9,17 +9,26 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#ifdef KTRF_TEST_XCB
+#include <xcb/xcb.h>
+#include <xcb/xproto.h>
+#else
+struct xcb_connection_t;
+#endif
 
 namespace ktrf::platform {
 namespace {
@@ -43,6 +52,39 @@ QRect Frame(const QWidget& w) {
 
 QWindow* TransientParentOf(const QWidget& box) {
     return box.windowHandle() != nullptr ? box.windowHandle()->transientParent() : nullptr;
+}
+
+// Under an X11 window manager (the offscreen platform has an X11 interface too, unconnected).
+xcb_connection_t* X11() {
+#ifdef KTRF_TEST_XCB
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+            return x11->connection();
+        }
+    }
+#endif
+    return nullptr;
+}
+
+// The transient parent the window system holds for the box: on X11 as the window manager reads
+// it, elsewhere as Qt keeps it. 0: none.
+WId TransientParentAsTold(const QWidget& box) {
+#ifdef KTRF_TEST_XCB
+    if (xcb_connection_t* connection = X11()) {
+        const xcb_get_property_cookie_t cookie =
+            xcb_get_property(connection, 0, static_cast<xcb_window_t>(box.winId()),
+                             XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1);
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+        WId told = 0;
+        if (reply != nullptr && xcb_get_property_value_length(reply) == 4) {
+            told = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+        }
+        std::free(reply);
+        return told;
+    }
+#endif
+    const QWindow* parent = TransientParentOf(box);
+    return parent != nullptr ? parent->winId() : 0;
 }
 
 // Centred over the window, give or take a window manager's rounding.
@@ -231,20 +273,23 @@ TEST(DialogOwner, ABoxStaysOverTheWindowThatComesBackWhileItIsOpen) {
 // A box's transient parent is a window that is shown, never one that went: the window system
 // keeps a box with its transient parent (minimised with it, raised with it), and a box tied to a
 // window that is gone is left alone on the desktop. While no window has come back it stands
-// alone; a window that is only minimised keeps it.
+// alone; a window that is only minimised keeps it, and under a window manager takes it down
+// with it. What counts is what the window system was told, not only Qt's own record.
 TEST(DialogOwner, ABoxIsNeverLeftWithAWindowThatWent) {
     SystemMessageBoxes boxes;
     auto* panel = new QWidget(nullptr, Qt::Window);
     panel->setGeometry(20, 30, 520, 420);
     ASSERT_TRUE(ShowActive(*panel));
-    QWindow* const panelWindow = panel->windowHandle();
+    const WId panelWindow = panel->winId();
     QWidget search(nullptr, Qt::Window);
     search.resize(560, 480);
+    const bool windowManager = X11() != nullptr;
 
     int ticks = 0;
     bool tiedToTheGoneWindow = false;
     bool tiedToTheNewWindow = false;
     bool keptWhileMinimised = true;
+    bool downWithIt = false;
     QTimer step;
     step.setInterval(20);
     QObject::connect(&step, &QTimer::timeout, [&] {
@@ -259,7 +304,7 @@ TEST(DialogOwner, ABoxIsNeverLeftWithAWindowThatWent) {
         }
         if (ticks < 10) {
             // Closed, then deleted, and nothing has come back yet.
-            tiedToTheGoneWindow = tiedToTheGoneWindow || TransientParentOf(*box) == panelWindow;
+            tiedToTheGoneWindow = tiedToTheGoneWindow || TransientParentAsTold(*box) == panelWindow;
             if (ticks == 5) {
                 panel->deleteLater();
             }
@@ -270,7 +315,7 @@ TEST(DialogOwner, ABoxIsNeverLeftWithAWindowThatWent) {
             return;
         }
         if (!tiedToTheNewWindow) {
-            tiedToTheNewWindow = TransientParentOf(*box) == search.windowHandle();
+            tiedToTheNewWindow = TransientParentAsTold(*box) == search.winId();
             if (tiedToTheNewWindow) {
                 search.showMinimized();
                 ticks = 100;
@@ -279,8 +324,9 @@ TEST(DialogOwner, ABoxIsNeverLeftWithAWindowThatWent) {
             }
             return;
         }
-        keptWhileMinimised = keptWhileMinimised && TransientParentOf(*box) == search.windowHandle();
-        if (ticks > 115) {
+        keptWhileMinimised = keptWhileMinimised && TransientParentAsTold(*box) == search.winId();
+        downWithIt = !box->windowHandle()->isExposed();
+        if ((ticks > 115 && (downWithIt || !windowManager)) || ticks > 250) {
             box->reject();
         }
     });
@@ -290,6 +336,9 @@ TEST(DialogOwner, ABoxIsNeverLeftWithAWindowThatWent) {
     EXPECT_FALSE(tiedToTheGoneWindow) << "the box stayed tied to the window that went";
     EXPECT_TRUE(tiedToTheNewWindow) << "the box was not tied to the window that came back";
     EXPECT_TRUE(keptWhileMinimised) << "the box left its window when the window was minimised";
+    if (windowManager) {
+        EXPECT_TRUE(downWithIt) << "the box stayed up when its window was minimised";
+    }
     search.hide();
 }
 
