@@ -3,6 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-serialport-dev
           qt6-translations-l10n libgl-dev libgtest-dev libgmock-dev libmodbus-dev xvfb xauth
+          libxcb1-dev openbox x11-utils
           fonts-wqy-zenhei clang-format clang libclang-rt-14-dev mbpoll)
 missing=()
 for p in "${packages[@]}"; do

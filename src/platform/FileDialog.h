@@ -28,6 +28,9 @@ public:
 
 class SystemFileDialogs final : public FileDialogs {
 public:
+    // Needs the application object. Made with the program, it follows from then on which
+    // window the user works in: even its first dialog opens over the right one.
+    SystemFileDialogs();
     QString ask(const FileDialogRequest& request) override;
 };
 

@@ -25,6 +25,9 @@ public:
 
 class SystemMessageBoxes final : public MessageBoxes {
 public:
+    // Needs the application object. Made with the program, it follows from then on which
+    // window the user works in: even its first box opens over the right one.
+    SystemMessageBoxes();
     void show(const MsgBoxRequest& request) override;
 };
 

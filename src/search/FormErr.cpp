@@ -2,6 +2,7 @@
 
 #include "common/SharedState.h"
 #include "common/Twips.h"
+#include "platform/BoxPlacement.h"
 #include "search/LoadedWindow.h"
 #include "search/SearchFiles.h"
 
@@ -18,6 +19,8 @@ LoadedWindow<FormErr> g_loaded;
 FormErr::FormErr() : QWidget(nullptr, Qt::Dialog) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(TwipsToPixels(4500), TwipsToPixels(1950));
+    // It tells why the search window refused: it stands over that window, as a box does.
+    platform::KeepOverItsWindow(*this);
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -7,13 +7,28 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <utility>
+#include <vector>
+
+#ifdef KTRF_TEST_XCB
+#include <xcb/xcb.h>
+#include <xcb/xproto.h>
+#else
+struct xcb_connection_t;
+#endif
 
 namespace ktrf::platform {
 namespace {
@@ -27,6 +42,61 @@ bool ProcessUntil(const std::function<bool()>& done, int limitMs) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+// Where a window stands with its frame as the window system last reported it (a widget keeps
+// the frame it saw first, which may be from before the window manager framed the window).
+QRect Frame(const QWidget& w) {
+    return w.windowHandle() != nullptr ? w.windowHandle()->frameGeometry() : w.frameGeometry();
+}
+
+QWindow* TransientParentOf(const QWidget& box) {
+    return box.windowHandle() != nullptr ? box.windowHandle()->transientParent() : nullptr;
+}
+
+// Under an X11 window manager (the offscreen platform has an X11 interface too, unconnected).
+xcb_connection_t* X11() {
+#ifdef KTRF_TEST_XCB
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+            return x11->connection();
+        }
+    }
+#endif
+    return nullptr;
+}
+
+// The transient parent the window system holds for the box: on X11 as the window manager reads
+// it, elsewhere as Qt keeps it. 0: none.
+WId TransientParentAsTold(const QWidget& box) {
+#ifdef KTRF_TEST_XCB
+    if (xcb_connection_t* connection = X11()) {
+        const xcb_get_property_cookie_t cookie =
+            xcb_get_property(connection, 0, static_cast<xcb_window_t>(box.winId()),
+                             XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1);
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+        WId told = 0;
+        if (reply != nullptr && xcb_get_property_value_length(reply) == 4) {
+            told = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+        }
+        std::free(reply);
+        return told;
+    }
+#endif
+    const QWindow* parent = TransientParentOf(box);
+    return parent != nullptr ? parent->winId() : 0;
+}
+
+// Centred over the window, give or take a window manager's rounding.
+bool CentredOver(const QWidget& box, const QWidget& window) {
+    return (Frame(box).center() - Frame(window).center()).manhattanLength() <= 4;
+}
+
+// Shown and active, as a window the user works in; false when it never became active.
+bool ShowActive(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    return ProcessUntil([&] { return QApplication::activeWindow() == &window; }, 3000);
 }
 
 TEST(DialogOwner, TheWindowUnderABoxIsDeletedWhileTheBoxIsOpen) {
@@ -53,10 +123,7 @@ TEST(DialogOwner, TheWindowUnderABoxIsDeletedWhileTheBoxIsOpen) {
         SCOPED_TRACE(c.name);
         auto* window = new QWidget(nullptr, Qt::Window);
         const QPointer<QWidget> guard(window);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(ProcessUntil([&] { return QApplication::activeWindow() == window; }, 3000))
-            << "the window under the box never became active";
+        ASSERT_TRUE(ShowActive(*window)) << "the window under the box never became active";
 
         // As a panel's watchdog does under its engine's message: closed, and deleted once
         // control is back in the loop that runs the timer, which is the box's own. The box is
@@ -99,12 +166,13 @@ TEST(DialogOwner, ABoxAfterAFileDialogStandsOverTheWindowItSpeaksFor) {
     SystemFileDialogs dialogs;
     QWidget panel(nullptr, Qt::Window);
     panel.setGeometry(100, 120, 600, 400);
-    panel.show();
-    panel.activateWindow();
-    ASSERT_TRUE(ProcessUntil([&] { return QApplication::activeWindow() == &panel; }, 3000));
+    ASSERT_TRUE(ShowActive(panel));
 
-    QRect boxAt;
-    QWindow* boxOver = nullptr;
+    // The box is looked at until it stands over the panel, once the window system has placed
+    // it, or for a few seconds.
+    bool over = false;
+    QPoint boxAt;
+    int ticks = 0;
     QTimer step;
     step.setInterval(20);
     bool dialogDone = false;
@@ -120,25 +188,24 @@ TEST(DialogOwner, ABoxAfterAFileDialogStandsOverTheWindowItSpeaksFor) {
             dialog->reject();
             return;
         }
-        boxAt = dialog->frameGeometry();
-        boxOver =
-            dialog->windowHandle() != nullptr ? dialog->windowHandle()->transientParent() : nullptr;
-        dialog->reject();
+        boxAt = Frame(*dialog).center();
+        over = TransientParentOf(*dialog) == panel.windowHandle() && CentredOver(*dialog, panel);
+        if (over || ++ticks > 150) {
+            dialog->reject();
+        }
     });
     step.start();
     (void)dialogs.ask(
         {FileDialogMode::Save, QStringLiteral("(*.ini) |*.ini"), QStringLiteral("ini"), {}});
     boxes.show({QStringLiteral("Save failed. "), {}, MsgIcon::Critical});
     step.stop();
-    ASSERT_TRUE(boxAt.isValid()) << "the box never came up";
-    EXPECT_EQ(boxOver, panel.windowHandle());
-    EXPECT_LE((boxAt.center() - panel.frameGeometry().center()).manhattanLength(), 4)
-        << "box centred at " << boxAt.center().x() << "," << boxAt.center().y();
+    EXPECT_TRUE(over) << "box centred at " << boxAt.x() << "," << boxAt.y();
 }
 
 // The window that comes back when the one under the box goes (the search window after a
 // panel) must not cover the box: the box moves over it, so the user sees what blocks the
-// program.
+// program. It is the window manager that places that window, once it has shown it, maybe far
+// from where it stood before: the box goes where the window is, not where it was asked to be.
 TEST(DialogOwner, ABoxStaysOverTheWindowThatComesBackWhileItIsOpen) {
     SystemMessageBoxes boxes;
     SystemFileDialogs dialogs;
@@ -159,14 +226,13 @@ TEST(DialogOwner, ABoxStaysOverTheWindowThatComesBackWhileItIsOpen) {
         SCOPED_TRACE(name);
         auto* panel = new QWidget(nullptr, Qt::Window);
         panel->setGeometry(20, 30, 520, 420);
-        panel->show();
-        panel->activateWindow();
-        ASSERT_TRUE(ProcessUntil([&] { return QApplication::activeWindow() == panel; }, 3000));
+        ASSERT_TRUE(ShowActive(*panel));
         QWidget search(nullptr, Qt::Window);
-        search.setGeometry(170, 280, 560, 480);
+        search.setGeometry(30, 40, 560, 480);
 
         bool followed = false;
         int ticks = 0;
+        int placedAt = 0;
         QTimer step;
         step.setInterval(20);
         QObject::connect(&step, &QTimer::timeout, [&] {
@@ -180,21 +246,201 @@ TEST(DialogOwner, ABoxStaysOverTheWindowThatComesBackWhileItIsOpen) {
                 search.show();
                 return;
             }
-            // Over it, centred, not left where the panel was.
-            followed = dialog->windowHandle() != nullptr &&
-                       dialog->windowHandle()->transientParent() == search.windowHandle() &&
-                       (dialog->frameGeometry().center() - search.frameGeometry().center())
-                               .manhattanLength() <= 4;
-            if (followed || ticks > 100) {
+            if (placedAt == 0 && search.windowHandle() != nullptr &&
+                search.windowHandle()->isExposed()) {
+                // Placed once shown, as a window manager places a window it maps. (The test
+                // screen may be small: the dialog must fit there centred.)
+                search.move(100, 60);
+                placedAt = ticks;
+                return;
+            }
+            // Over it, centred, not left where the panel was, nor where the window first stood.
+            followed = placedAt != 0 && TransientParentOf(*dialog) == search.windowHandle() &&
+                       Frame(search).topLeft() != QPoint(30, 40) && CentredOver(*dialog, search);
+            if (followed || ticks > 150) {
                 dialog->reject();
             }
         });
         step.start();
         open();
         step.stop();
-        EXPECT_TRUE(followed) << "the box was left under the window that came back";
+        EXPECT_NE(placedAt, 0) << "the window that came back was never shown";
+        EXPECT_TRUE(followed) << "the box was left off the window that came back";
         search.hide();
     }
+}
+
+// A box's transient parent is a window that is shown, never one that went: the window system
+// keeps a box with its transient parent (minimised with it, raised with it), and a box tied to a
+// window that is gone is left alone on the desktop. While no window has come back it stands
+// alone; a window that is only minimised keeps it, and under a window manager takes it down
+// with it. What counts is what the window system was told, not only Qt's own record.
+TEST(DialogOwner, ABoxIsNeverLeftWithAWindowThatWent) {
+    SystemMessageBoxes boxes;
+    auto* panel = new QWidget(nullptr, Qt::Window);
+    panel->setGeometry(20, 30, 520, 420);
+    ASSERT_TRUE(ShowActive(*panel));
+    const WId panelWindow = panel->winId();
+    QWidget search(nullptr, Qt::Window);
+    search.resize(560, 480);
+    const bool windowManager = X11() != nullptr;
+
+    int ticks = 0;
+    bool tiedToTheGoneWindow = false;
+    bool tiedToTheNewWindow = false;
+    bool keptWhileMinimised = true;
+    bool downWithIt = false;
+    QTimer step;
+    step.setInterval(20);
+    QObject::connect(&step, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            return;
+        }
+        ++ticks;
+        if (ticks == 1) {
+            panel->close();
+            return;
+        }
+        if (ticks < 10) {
+            // Closed, then deleted, and nothing has come back yet.
+            tiedToTheGoneWindow = tiedToTheGoneWindow || TransientParentAsTold(*box) == panelWindow;
+            if (ticks == 5) {
+                panel->deleteLater();
+            }
+            return;
+        }
+        if (ticks == 10) {
+            search.show();
+            return;
+        }
+        if (!tiedToTheNewWindow) {
+            tiedToTheNewWindow = TransientParentAsTold(*box) == search.winId();
+            if (tiedToTheNewWindow) {
+                search.showMinimized();
+                ticks = 100;
+            } else if (ticks > 90) {
+                box->reject();
+            }
+            return;
+        }
+        keptWhileMinimised = keptWhileMinimised && TransientParentAsTold(*box) == search.winId();
+        downWithIt = !box->windowHandle()->isExposed();
+        if ((ticks > 115 && (downWithIt || !windowManager)) || ticks > 250) {
+            box->reject();
+        }
+    });
+    step.start();
+    boxes.show({QStringLiteral("  无效的串口号！         "), {}});
+    step.stop();
+    EXPECT_FALSE(tiedToTheGoneWindow) << "the box stayed tied to the window that went";
+    EXPECT_TRUE(tiedToTheNewWindow) << "the box was not tied to the window that came back";
+    EXPECT_TRUE(keptWhileMinimised) << "the box left its window when the window was minimised";
+    if (windowManager) {
+        EXPECT_TRUE(downWithIt) << "the box stayed up when its window was minimised";
+    }
+    search.hide();
+}
+
+// A file dialog's own question ("already exists, replace?") stands over the dialog, and goes
+// with it when the dialog moves (as it does when the window under it comes back elsewhere).
+TEST(DialogOwner, AFileDialogsOwnQuestionMovesWithIt) {
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString existing = folder.filePath(QStringLiteral("a.ini"));
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QWidget panel(nullptr, Qt::Window);
+    panel.setGeometry(100, 120, 700, 560);
+    ASSERT_TRUE(ShowActive(panel));
+
+    SystemFileDialogs dialogs;
+    QPointer<QFileDialog> fileDialog;
+    bool asked = false;
+    int movedAt = 0;
+    bool followed = false;
+    int ticks = 0;
+    QTimer step;
+    step.setInterval(20);
+    QObject::connect(&step, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) {
+            return;
+        }
+        ++ticks;
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            if (asked || ticks > 150) {
+                dialog->reject();
+                return;
+            }
+            // The user saves under the name of a file that is there.
+            if (fileDialog.isNull() && dialog->selectedFiles().value(0) == existing) {
+                fileDialog = dialog;
+                QMetaObject::invokeMethod(static_cast<QDialog*>(dialog), &QDialog::accept,
+                                          Qt::QueuedConnection);
+            }
+            return;
+        }
+        auto* question = qobject_cast<QMessageBox*>(modal);
+        if (question == nullptr || fileDialog.isNull()) {
+            return;
+        }
+        asked = true;
+        if (movedAt == 0) {
+            if (question->windowHandle() != nullptr && question->windowHandle()->isExposed()) {
+                fileDialog->move(Frame(*fileDialog).topLeft() + QPoint(60, 40));
+                movedAt = ticks;
+            }
+            return;
+        }
+        followed = Frame(*fileDialog).topLeft() != Frame(panel).topLeft() &&
+                   CentredOver(*question, *fileDialog);
+        if (followed || ticks > movedAt + 150) {
+            question->reject(); // "No": the dialog stays open, and is closed next
+        }
+    });
+    step.start();
+    (void)dialogs.ask(
+        {FileDialogMode::Save, QStringLiteral("(*.ini) |*.ini"), QStringLiteral("ini"), existing});
+    step.stop();
+    ASSERT_TRUE(asked) << "the dialog never asked whether to replace the file";
+    EXPECT_NE(movedAt, 0);
+    EXPECT_TRUE(followed) << "the question stayed where the dialog was";
+}
+
+// The window a box speaks for is followed from the program's start, not from its first box:
+// the user worked in a window last, then something that is no window of the program took the
+// focus (a tool window, another program) when the first box came.
+TEST(DialogOwner, TheFirstBoxOpensOverTheWindowWorkedInLast) {
+    SystemMessageBoxes boxes; // made as the program starts
+    // Several windows, so that a box that has to guess is seldom right by chance.
+    std::vector<std::unique_ptr<QWidget>> others;
+    for (int i = 0; i < 12; ++i) {
+        others.push_back(std::make_unique<QWidget>(nullptr, Qt::Window));
+        others.back()->setGeometry(10 + 40 * i, 10 + 30 * i, 300, 200);
+        ASSERT_TRUE(ShowActive(*others.back()));
+    }
+    QWidget worked(nullptr, Qt::Window);
+    worked.setGeometry(500, 300, 500, 400);
+    ASSERT_TRUE(ShowActive(worked));
+    QWidget tool(nullptr, Qt::Tool);
+    tool.setGeometry(1100, 100, 200, 200);
+    ASSERT_TRUE(ShowActive(tool));
+
+    QWindow* over = nullptr;
+    QTimer step;
+    step.setInterval(20);
+    QObject::connect(&step, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            over = TransientParentOf(*box);
+            box->reject();
+        }
+    });
+    step.start();
+    boxes.show({QStringLiteral("Save failed. "), {}, MsgIcon::Critical});
+    step.stop();
+    EXPECT_EQ(over, worked.windowHandle());
 }
 
 } // namespace

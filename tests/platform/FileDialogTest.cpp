@@ -2,6 +2,7 @@
 
 #include "platform/FileDialog.h"
 
+#include "platform/QtLanguage.h"
 #include "support/QStringPrinter.h"
 
 #include <QApplication>
@@ -9,10 +10,12 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QLocale>
 #include <QMimeDatabase>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace ktrf::platform {
 namespace {
@@ -58,6 +61,76 @@ TEST(FileDialog, NamesFileTypesWithoutReadingTheFiles) {
     (void)dialogs.ask({FileDialogMode::Open, QStringLiteral("(*) |*"), QString(),
                        folder.filePath(QStringLiteral("x"))});
     EXPECT_EQ(shown, byName);
+}
+
+// The types the dialog shows for the files in `folder`, by file name; empty when the dialog did
+// not list them.
+std::map<QString, QString> TypesShown(const QString& folder, const QStringList& names) {
+    std::map<QString, QString> shown;
+    QTimer step;
+    step.setInterval(20);
+    const QDeadlineTimer deadline(5000);
+    QObject::connect(&step, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        if (auto* model = dialog->findChild<QFileSystemModel*>()) {
+            for (const QString& name : names) {
+                const QModelIndex index = model->index(folder + QLatin1Char('/') + name);
+                if (index.isValid() && !model->type(index).isEmpty()) {
+                    shown[name] = model->type(index);
+                }
+            }
+        }
+        if (shown.size() == static_cast<std::size_t>(names.size()) || deadline.hasExpired()) {
+            dialog->reject();
+        }
+    });
+    step.start();
+    SystemFileDialogs dialogs;
+    (void)dialogs.ask(
+        {FileDialogMode::Open, QStringLiteral("(*) |*"), QString(), folder + QStringLiteral("/x")});
+    return shown;
+}
+
+// A file the system's types do not know by its name, the program's own ".ini" among them, is
+// named by its suffix in the run's language rather than "unknown"; a known name keeps its type's
+// description (also in the run's language), and a name without a suffix says nothing more than
+// "unknown".
+TEST(FileDialog, NamesAFileTypeTheSystemDoesNotKnowByItsSuffix) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QStringList names = {QStringLiteral("V3238.ini"), QStringLiteral("SysInf.dat"),
+                               QStringLiteral("notes.txt"), QStringLiteral("station7")};
+    for (const QString& name : names) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Bps]:24\r\n");
+    }
+    const struct {
+        QtLanguage language;
+        std::map<QString, QString> types;
+    } cases[] = {
+        {QtLanguage::Chinese,
+         {{QStringLiteral("V3238.ini"), QStringLiteral("INI 文件")},
+          {QStringLiteral("SysInf.dat"), QStringLiteral("DAT 文件")},
+          {QStringLiteral("notes.txt"), QStringLiteral("纯文本文档")},
+          {QStringLiteral("station7"), QStringLiteral("未知")}}},
+        {QtLanguage::English,
+         {{QStringLiteral("V3238.ini"), QStringLiteral("INI File")},
+          {QStringLiteral("SysInf.dat"), QStringLiteral("DAT File")},
+          {QStringLiteral("notes.txt"), QStringLiteral("plain text document")},
+          {QStringLiteral("station7"), QStringLiteral("unknown")}}},
+    };
+    const QLocale found;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language == QtLanguage::Chinese ? "Chinese" : "English");
+        ASSERT_TRUE(UseQtLanguage(c.language));
+        EXPECT_EQ(TypesShown(folder.path(), names), c.types);
+    }
+    (void)UseQtLanguage(QtLanguage::English);
+    QLocale::setDefault(found);
 }
 
 } // namespace

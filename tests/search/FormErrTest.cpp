@@ -5,8 +5,11 @@
 #include "search/SearchFiles.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace ktrf {
@@ -61,6 +64,33 @@ TEST_F(FormErrWindow, OneInstanceKeepsItsTextWhileOpen) {
     EXPECT_EQ(FormErr::Loaded(), nullptr);
     FlushDeletes();
     EXPECT_EQ(FormErr::Show()->Label1->text(), "second");
+}
+
+// A refused search's error window stands over the search window, as a box does, and stays with
+// it (minimised with it, above it), rather than at the middle of the screen on its own.
+TEST_F(FormErrWindow, StandsOverTheSearchWindow) {
+    QWidget search(nullptr, Qt::Window);
+    search.setGeometry(60, 50, 600, 420);
+    search.show();
+    search.activateWindow();
+    const auto until = [](const std::function<bool()>& done) {
+        const QDeadlineTimer deadline(3000);
+        while (!done() && !deadline.hasExpired()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return done();
+    };
+    ASSERT_TRUE(until([&] { return QApplication::activeWindow() == &search; }));
+
+    FindErrMsg = QStringLiteral("Search format error, please reset.");
+    FormErr* form = FormErr::Show();
+    const auto frame = [](const QWidget& w) { return w.windowHandle()->frameGeometry(); };
+    EXPECT_TRUE(until([&] {
+        return form->windowHandle() != nullptr &&
+               form->windowHandle()->transientParent() == search.windowHandle() &&
+               (frame(*form).center() - frame(search).center()).manhattanLength() <= 4;
+    })) << "at "
+        << frame(*form).center().x() << "," << frame(*form).center().y();
 }
 
 } // namespace
