@@ -20,49 +20,6 @@
 namespace ktrf::platform {
 namespace {
 
-// The dialog names a file's type by its name, never by reading it: listing a folder must not
-// read its files on the thread that polls the modules (a read of /proc/kmsg, or of a file on a
-// stalled mount, blocks). A file with no suffix that begins like a PNG picture is therefore
-// "unknown", not a picture.
-TEST(FileDialog, NamesFileTypesWithoutReadingTheFiles) {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    QFile file(folder.filePath(QStringLiteral("reading")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromHex("89504e470d0a1a0a0000000d49484452"));
-    file.close();
-    const QMimeDatabase types;
-    const QString byName =
-        types.mimeTypeForName(QStringLiteral("application/octet-stream")).comment();
-    ASSERT_NE(types.mimeTypeForFile(file.fileName()).comment(), byName)
-        << "Qt no longer reads a file to know its type: this test shows nothing";
-
-    QString shown;
-    QTimer step;
-    step.setInterval(20);
-    const QDeadlineTimer deadline(5000);
-    QObject::connect(&step, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            return;
-        }
-        if (auto* model = dialog->findChild<QFileSystemModel*>()) {
-            const QModelIndex index = model->index(file.fileName());
-            if (index.isValid()) {
-                shown = model->type(index);
-            }
-        }
-        if (!shown.isEmpty() || deadline.hasExpired()) {
-            dialog->reject();
-        }
-    });
-    step.start();
-    SystemFileDialogs dialogs;
-    (void)dialogs.ask({FileDialogMode::Open, QStringLiteral("(*) |*"), QString(),
-                       folder.filePath(QStringLiteral("x"))});
-    EXPECT_EQ(shown, byName);
-}
-
 // The types the dialog shows for the files in `folder`, by file name; empty when the dialog did
 // not list them.
 std::map<QString, QString> TypesShown(const QString& folder, const QStringList& names) {
@@ -92,6 +49,27 @@ std::map<QString, QString> TypesShown(const QString& folder, const QStringList& 
     (void)dialogs.ask(
         {FileDialogMode::Open, QStringLiteral("(*) |*"), QString(), folder + QStringLiteral("/x")});
     return shown;
+}
+
+// The dialog names a file's type by its name, never by reading it: listing a folder must not
+// read its files on the thread that polls the modules (a read of /proc/kmsg, or of a file on a
+// stalled mount, blocks). A file with no suffix that begins like a PNG picture is therefore
+// "unknown", not a picture.
+TEST(FileDialog, NamesFileTypesWithoutReadingTheFiles) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile file(folder.filePath(QStringLiteral("reading")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromHex("89504e470d0a1a0a0000000d49484452"));
+    file.close();
+    const QMimeDatabase types;
+    const QString byName =
+        types.mimeTypeForName(QStringLiteral("application/octet-stream")).comment();
+    ASSERT_NE(types.mimeTypeForFile(file.fileName()).comment(), byName)
+        << "Qt no longer reads a file to know its type: this test shows nothing";
+
+    const std::map<QString, QString> shown = TypesShown(folder.path(), {QStringLiteral("reading")});
+    EXPECT_EQ(shown, (std::map<QString, QString>{{QStringLiteral("reading"), byName}}));
 }
 
 // A file the system's types do not know by its name, the program's own ".ini" among them, is

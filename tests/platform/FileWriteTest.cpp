@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
@@ -15,6 +16,21 @@
 
 namespace ktrf::platform {
 namespace {
+
+// Runs `write` as an ordinary user (root writes where a user may not), on a disk with only
+// `diskRoom` bytes of room when that is not 0: 0 written, 1 refused, 3 no such disk to be had.
+int WrittenAsUser(rlim_t diskRoom, const std::function<bool()>& write) {
+    return testsupport::AsOrdinaryUser([&] {
+        std::optional<testsupport::FullDisk> full;
+        if (diskRoom != 0) {
+            full.emplace(diskRoom);
+            if (!full->ok()) {
+                return 3;
+            }
+        }
+        return write() ? 0 : 1;
+    });
+}
 
 TEST(WriteWholeFile, TheOldFileGetsTheNewTextCompleteOrStaysAsItWas) {
     const QByteArray oldText = QByteArray("old line\r\n").repeated(20);       // 200 bytes
@@ -56,16 +72,7 @@ TEST(WriteWholeFile, TheOldFileGetsTheNewTextCompleteOrStaysAsItWas) {
         }
         const QByteArray folder = QFile::encodeName(dir.path());
         ASSERT_EQ(chmod(folder.constData(), c.folderTakesNewFiles ? 0777 : 0555), 0);
-        const int result = testsupport::AsOrdinaryUser([&] {
-            std::optional<testsupport::FullDisk> full;
-            if (c.diskRoom != 0) {
-                full.emplace(c.diskRoom);
-                if (!full->ok()) {
-                    return 3;
-                }
-            }
-            return WriteWholeFile(path, c.text) ? 0 : 1;
-        });
+        const int result = WrittenAsUser(c.diskRoom, [&] { return WriteWholeFile(path, c.text); });
         ASSERT_EQ(chmod(folder.constData(), 0755), 0);
         ASSERT_EQ(chmod(native.constData(), 0644), c.oldMode == 0 && !c.ok ? -1 : 0);
         ASSERT_TRUE(result == 0 || result == 1) << result;
@@ -136,16 +143,7 @@ TEST(CreateWholeFile, MakesTheFileOnlyWhereNothingHasItsName) {
         const bool wasThere = lstat(native.constData(), &before) == 0;
         const QByteArray folder = QFile::encodeName(dir.path());
         ASSERT_EQ(chmod(folder.constData(), c.folderTakesNewFiles ? 0777 : 0555), 0);
-        const int result = testsupport::AsOrdinaryUser([&] {
-            std::optional<testsupport::FullDisk> full;
-            if (c.diskRoom != 0) {
-                full.emplace(c.diskRoom);
-                if (!full->ok()) {
-                    return 3;
-                }
-            }
-            return CreateWholeFile(path, text) ? 0 : 1;
-        });
+        const int result = WrittenAsUser(c.diskRoom, [&] { return CreateWholeFile(path, text); });
         ASSERT_EQ(chmod(folder.constData(), 0755), 0);
         ASSERT_TRUE(result == 0 || result == 1) << result;
         EXPECT_EQ(result == 0, c.ok);
