@@ -22,9 +22,7 @@ TEST_F(MonitorLook, NoFrameRunsThroughTheTextInsideIt) {
     form = std::make_unique<Form1>();
     form->show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(testsupport::FrameTextCrossings(*form, testsupport::Shown::Ever), QStringList());
-    EXPECT_EQ(testsupport::FrameLinesOutOfStep(*form), QStringList());
-    EXPECT_EQ(testsupport::CoveredControlEdges(*form), QStringList());
+    EXPECT_EQ(testsupport::DrawingFaults(*form, testsupport::Shown::Ever), QStringList());
 }
 
 // Records what the closed port box paints as its text, and in what room.

@@ -51,9 +51,7 @@ TEST_F(K4210Test, FramesKeepClearOfTextAndBoxesAndMeetInStep) {
             AddModule(model, 226);
             K4210* w = OpenReady();
             ASSERT_NE(w, nullptr);
-            EXPECT_EQ(testsupport::FrameTextCrossings(*w, testsupport::Shown::Ever), QStringList());
-            EXPECT_EQ(testsupport::FrameLinesOutOfStep(*w), QStringList());
-            EXPECT_EQ(testsupport::CoveredControlEdges(*w), QStringList());
+            EXPECT_EQ(testsupport::DrawingFaults(*w, testsupport::Shown::Ever), QStringList());
         }
     }
 }

@@ -140,10 +140,7 @@ TEST_F(V3165Window, FramesKeepClearOfTextAndBoxesAndMeetInStep) {
             AddModule(model);
             ASSERT_NE(Open(), nullptr);
             ASSERT_TRUE(UntilReady());
-            EXPECT_EQ(testsupport::FrameTextCrossings(*panel, testsupport::Shown::Ever),
-                      QStringList());
-            EXPECT_EQ(testsupport::FrameLinesOutOfStep(*panel), QStringList());
-            EXPECT_EQ(testsupport::CoveredControlEdges(*panel), QStringList());
+            EXPECT_EQ(testsupport::DrawingFaults(*panel, testsupport::Shown::Ever), QStringList());
         }
     }
     Language = 0;

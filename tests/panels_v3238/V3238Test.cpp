@@ -487,10 +487,7 @@ TEST_F(V3238Window, FramesKeepClearOfTextAndBoxesAndMeetInStep) {
             Language = language;
             Open(model);
             ASSERT_TRUE(UntilReady());
-            EXPECT_EQ(testsupport::FrameTextCrossings(*window, testsupport::Shown::Ever),
-                      QStringList());
-            EXPECT_EQ(testsupport::FrameLinesOutOfStep(*window), QStringList());
-            EXPECT_EQ(testsupport::CoveredControlEdges(*window), QStringList());
+            EXPECT_EQ(testsupport::DrawingFaults(*window, testsupport::Shown::Ever), QStringList());
         }
     }
     Language = 0;

@@ -97,16 +97,12 @@ TEST_F(Startup, NoFrameRunsThroughTheTextInsideIt) {
         SCOPED_TRACE(index);
         QPointer<frmStart> start = frmStart::Show();
         QCoreApplication::processEvents();
-        EXPECT_EQ(testsupport::FrameTextCrossings(*start), QStringList());
-        EXPECT_EQ(testsupport::FrameLinesOutOfStep(*start), QStringList());
-        EXPECT_EQ(testsupport::CoveredControlEdges(*start), QStringList());
+        EXPECT_EQ(testsupport::DrawingFaults(*start), QStringList());
         Click(start->Label2[index]);
         SelCom* sel = SelCom::Loaded();
         ASSERT_NE(sel, nullptr);
         QCoreApplication::processEvents();
-        EXPECT_EQ(testsupport::FrameTextCrossings(*sel), QStringList());
-        EXPECT_EQ(testsupport::FrameLinesOutOfStep(*sel), QStringList());
-        EXPECT_EQ(testsupport::CoveredControlEdges(*sel), QStringList());
+        EXPECT_EQ(testsupport::DrawingFaults(*sel), QStringList());
         TearDown();
         SetUp();
     }

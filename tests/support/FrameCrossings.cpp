@@ -274,4 +274,9 @@ QStringList CoveredControlEdges(QWidget& window) {
     return covered;
 }
 
+QStringList DrawingFaults(QWidget& window, Shown which) {
+    return FrameTextCrossings(window, which) + FrameLinesOutOfStep(window) +
+           CoveredControlEdges(window);
+}
+
 } // namespace ktrf::testsupport

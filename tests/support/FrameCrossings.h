@@ -29,4 +29,8 @@ QStringList FrameLinesOutOfStep(const QWidget& window);
 // border. One line per control; empty when there is none.
 QStringList CoveredControlEdges(QWidget& window);
 
+// All three, for a window to look drawn by one hand: text crossed or touched by a frame's ink
+// (children counted as `which` says), frames' lines out of step, boxes' borders covered.
+QStringList DrawingFaults(QWidget& window, Shown which = Shown::Now);
+
 } // namespace ktrf::testsupport
