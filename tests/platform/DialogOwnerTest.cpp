@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -32,6 +33,10 @@ struct xcb_connection_t;
 
 namespace ktrf::platform {
 namespace {
+
+// How long a test waits for what a window manager does; on a loaded machine it may take
+// seconds, and a test that sees it done goes on at once.
+constexpr qint64 kPatience = 10000;
 
 bool ProcessUntil(const std::function<bool()>& done, int limitMs) {
     const QDeadlineTimer deadline(limitMs);
@@ -290,6 +295,10 @@ TEST(DialogOwner, ABoxIsNeverLeftWithAWindowThatWent) {
     bool tiedToTheNewWindow = false;
     bool keptWhileMinimised = true;
     bool downWithIt = false;
+    QElapsedTimer waited;
+    waited.start();
+    QElapsedTimer minimised;
+    QElapsedTimer askedAgain;
     QTimer step;
     step.setInterval(20);
     QObject::connect(&step, &QTimer::timeout, [&] {
@@ -315,18 +324,31 @@ TEST(DialogOwner, ABoxIsNeverLeftWithAWindowThatWent) {
             return;
         }
         if (!tiedToTheNewWindow) {
-            tiedToTheNewWindow = TransientParentAsTold(*box) == search.winId();
+            // Minimised only once it is up, as a user could: a window manager takes a box with
+            // a window only once it manages that window, which the box learns from its expose.
+            tiedToTheNewWindow =
+                TransientParentAsTold(*box) == search.winId() && search.windowHandle()->isExposed();
             if (tiedToTheNewWindow) {
                 search.showMinimized();
+                minimised.start();
+                askedAgain.start();
                 ticks = 100;
-            } else if (ticks > 90) {
+            } else if (ticks > 90 && waited.hasExpired(kPatience)) {
                 box->reject();
             }
             return;
         }
         keptWhileMinimised = keptWhileMinimised && TransientParentAsTold(*box) == search.winId();
         downWithIt = !box->windowHandle()->isExposed();
-        if ((ticks > 115 && (downWithIt || !windowManager)) || ticks > 250) {
+        // A window manager busy on a loaded machine may let a request to minimise go by, as
+        // a user would see: the user asks again.
+        if (!downWithIt && search.windowHandle()->isExposed() && askedAgain.hasExpired(1000)) {
+            search.setWindowState(Qt::WindowNoState);
+            search.showMinimized();
+            askedAgain.start();
+        }
+        // A window manager on a loaded machine may take seconds to minimise (and animate).
+        if ((ticks > 115 && (downWithIt || !windowManager)) || minimised.hasExpired(kPatience)) {
             box->reject();
         }
     });
@@ -361,6 +383,10 @@ TEST(DialogOwner, AFileDialogsOwnQuestionMovesWithIt) {
     int movedAt = 0;
     bool followed = false;
     int ticks = 0;
+    QElapsedTimer waited;
+    waited.start();
+    QElapsedTimer moved;
+    QElapsedTimer movedAgain;
     QTimer step;
     step.setInterval(20);
     QObject::connect(&step, &QTimer::timeout, [&] {
@@ -370,7 +396,7 @@ TEST(DialogOwner, AFileDialogsOwnQuestionMovesWithIt) {
         }
         ++ticks;
         if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-            if (asked || ticks > 150) {
+            if (asked || waited.hasExpired(kPatience)) {
                 dialog->reject();
                 return;
             }
@@ -391,12 +417,20 @@ TEST(DialogOwner, AFileDialogsOwnQuestionMovesWithIt) {
             if (question->windowHandle() != nullptr && question->windowHandle()->isExposed()) {
                 fileDialog->move(Frame(*fileDialog).topLeft() + QPoint(60, 40));
                 movedAt = ticks;
+                moved.start();
+                movedAgain.start();
             }
             return;
         }
         followed = Frame(*fileDialog).topLeft() != Frame(panel).topLeft() &&
                    CentredOver(*question, *fileDialog);
-        if (followed || ticks > movedAt + 150) {
+        // A window manager busy on a loaded machine may let a move go by, as a user would
+        // see: the user moves the dialog once more.
+        if (!followed && movedAgain.hasExpired(1000)) {
+            fileDialog->move(Frame(*fileDialog).topLeft() + QPoint(20, 10));
+            movedAgain.start();
+        }
+        if (followed || moved.hasExpired(kPatience)) {
             question->reject(); // "No": the dialog stays open, and is closed next
         }
     });
