@@ -14,6 +14,7 @@
 #include "monitor/DataLogFile.h"
 #include "monitor/Form1.h"
 #include "monitor/MonitorFileIo.h"
+#include "platform/FrameStyle.h"
 #include "platform/QtSetup.h"
 #include "platform/Services.h"
 #include "platform/sim/SimPlatform.h"
@@ -168,6 +169,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
     ktrf::platform::PrepareQtForRun();
     QApplication app(argc, argv);
+    ktrf::platform::UseFrameStyle(); // painted as the programs paint
     QApplication::setQuitOnLastWindowClosed(false);
     LoadAndPlot(home.path());
     PollWithChartShown(seconds);

@@ -20,6 +20,7 @@
 #include "panels/ModelCatalogue.h"
 #include "panels/OpenPanel.h"
 #include "panels/PanelWindow.h"
+#include "platform/FrameStyle.h"
 #include "platform/QtSetup.h"
 #include "platform/Services.h"
 
@@ -140,6 +141,7 @@ int main(int argc, char** argv) {
     }
     ktrf::platform::PrepareQtForRun();
     QApplication app(argc, argv);
+    ktrf::platform::UseFrameStyle(); // painted as the programs paint
 
     const ktrf::bench::RawPty pty;
     if (!pty.ok()) {

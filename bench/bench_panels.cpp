@@ -26,6 +26,7 @@
 #include "panels/ParamFile.h"
 #include "panels/TestDesign.h" // tests/panels
 #include "platform/FileDialog.h"
+#include "platform/FrameStyle.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramEnd.h"
 #include "platform/QtSetup.h"
@@ -304,6 +305,7 @@ int main(int argc, char** argv) {
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     ktrf::platform::PrepareQtForRun();
     QApplication app(argc, argv);
+    ktrf::platform::UseFrameStyle(); // painted as the programs paint
 
     QTemporaryDir dir;
     FixedFileDialogs dialogs;

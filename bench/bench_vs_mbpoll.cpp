@@ -33,6 +33,7 @@
 #include "panels/ModelCatalogue.h"
 #include "panels/OpenPanel.h"
 #include "panels/PanelWindow.h"
+#include "platform/FrameStyle.h"
 #include "platform/QtSetup.h"
 #include "platform/Services.h"
 #include "platform/WindowTimer.h"
@@ -348,6 +349,7 @@ void PrintCycles(const char* who, const std::vector<double>& us) {
 int BareTick(int argc, char** argv) {
     ktrf::platform::PrepareQtForRun();
     QApplication app(argc, argv);
+    ktrf::platform::UseFrameStyle(); // painted as the programs paint
     ktrf::platform::installSystemServices();
     ktrf::platform::WindowTimer tick([] {});
     tick.setInterval(100);

@@ -1,4 +1,5 @@
 #include "panels/OpenPanel.h"
+#include "platform/FrameStyle.h"
 #include "platform/QtSetup.h"
 #include "platform/Services.h"
 #include "search/FormFind.h"
@@ -16,6 +17,7 @@ int main(int argc, char* argv[]) {
     // the last visible window happened to close.
     QApplication::setQuitOnLastWindowClosed(false);
     ktrf::platform::installSystemServices();
+    ktrf::platform::UseFrameStyle();
     ktrf::platform::CalmTextCursorWhenIdle();
     ktrf::UseCaptionFonts();
     ktrf::InstallOpenPanel();

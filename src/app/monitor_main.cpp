@@ -1,5 +1,6 @@
 #include "engine/TxComm.h"
 #include "monitor/Form1.h"
+#include "platform/FrameStyle.h"
 #include "platform/QtLanguage.h"
 #include "platform/QtSetup.h"
 #include "platform/Services.h"
@@ -15,6 +16,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ktrf::platform::installSystemServices();
+    ktrf::platform::UseFrameStyle();
     ktrf::platform::CalmTextCursorWhenIdle();
     ktrf::UseCaptionFonts();
     // The monitor's texts are Chinese only, and so are Qt's own buttons and file dialogs.

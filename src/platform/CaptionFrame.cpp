@@ -1,5 +1,7 @@
 #include "platform/CaptionFrame.h"
 
+#include "platform/DevicePixels.h"
+
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
@@ -117,21 +119,37 @@ void CaptionFrame::paintEvent(QPaintEvent* event) {
         return;
     }
     QPainter painter(this);
-    if (!ground.isEmpty()) {
-        painter.setClipRegion(ground);
-        painter.fillRect(rect(), palette().brush(backgroundRole()));
-    }
-    const QRect border = BorderRect();
     const QRect caption = CaptionRect();
-    painter.setClipRegion(ink.subtracted(caption));
-    // An etched groove, in the colours of a sunken edge: the shadow is darker than the ground
-    // in any palette (Midlight is not, in some), and as plain as the boxes' own borders; the
-    // light line beside it is outermost at the bottom and right.
-    const QRect groove(border.left(), border.top(), border.width() - 1, border.height() - 1);
-    painter.setPen(palette().color(QPalette::Light));
-    painter.drawRect(groove.translated(1, 1).adjusted(0, 0, -1, -1));
-    painter.setPen(palette().color(QPalette::Dark));
-    painter.drawRect(groove.adjusted(0, 0, -1, -1));
+    {
+        // Every row of the groove on whole device pixels, each as wide as one logical pixel's
+        // line can be there, so that at 125 % or 150 % no row falls between two and is lost.
+        const DevicePixels grid(painter);
+        const QRect d = grid.Snap(QRectF(BorderRect()));
+        const int t = grid.LineWidth();
+        const QRegion inkPixels = grid.Snap(ink.subtracted(caption));
+        const QRegion groundPixels = grid.Snap(ground);
+        const InDevicePixels device(painter);
+        if (!groundPixels.isEmpty()) {
+            painter.setClipRegion(groundPixels);
+            painter.fillRect(groundPixels.boundingRect(), palette().brush(backgroundRole()));
+        }
+        if (d.width() >= 2 * t && d.height() >= 2 * t) {
+            painter.setClipRegion(inkPixels);
+            // An etched groove, in the colours of a sunken edge: the shadow is darker than the
+            // ground in any palette (Midlight is not, in some), and as plain as the boxes' own
+            // borders; the light line beside it is outermost at the bottom and right.
+            const QColor light = palette().color(QPalette::Light);
+            painter.fillRect(QRect(d.left() + t, d.top() + t, d.width() - t, t), light);
+            painter.fillRect(QRect(d.left() + t, d.top() + t, t, d.height() - t), light);
+            painter.fillRect(QRect(d.right() + 1 - t, d.top() + t, t, d.height() - t), light);
+            painter.fillRect(QRect(d.left() + t, d.bottom() + 1 - t, d.width() - t, t), light);
+            const QColor dark = palette().color(QPalette::Dark);
+            painter.fillRect(QRect(d.left(), d.top(), d.width() - t, t), dark);
+            painter.fillRect(QRect(d.left(), d.top(), t, d.height() - t), dark);
+            painter.fillRect(QRect(d.right() + 1 - 2 * t, d.top(), t, d.height() - t), dark);
+            painter.fillRect(QRect(d.left(), d.bottom() + 1 - 2 * t, d.width() - t, t), dark);
+        }
+    }
     if (!caption.isEmpty()) {
         painter.setClipping(false);
         style()->drawItemText(&painter, caption, TextFlags(*this), palette(), isEnabled(), title(),

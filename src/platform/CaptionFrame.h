@@ -19,7 +19,6 @@ public:
     // An opaque frame hides what lies beneath it (a frame laid over others, one of several
     // pages at one place). See GroundRegion() for where.
     void setOpaque(bool opaque);
-    bool isOpaque() const { return opaque_; }
 
     // Where the caption's text is drawn; empty without a caption.
     QRect CaptionRect() const;

@@ -1,3 +1,4 @@
+#include "platform/FrameStyle.h"
 #include "platform/QtSetup.h"
 #include "support/TestHome.h"
 
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     ktrf::platform::PrepareQtForRun();
     QApplication app(argc, argv);
+    // Windows are drawn as the programs draw them.
+    ktrf::platform::UseFrameStyle();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
