@@ -2,7 +2,14 @@
 # Runs a command on a virtual screen of its own (Xvfb, 1600x1000) under a real window manager
 # (openbox), as a desktop user's windows are placed, moved and minimised: for the tests of what
 # only a window manager does. The screen and the window manager end with the command.
+# With --bare first, the screen has no window manager: for what only a real screen shows (what
+# the program painted, in device pixels), with no window manager to move or frame the windows.
 set -euo pipefail
+bare=false
+if [ "${1:-}" = "--bare" ]; then
+    bare=true
+    shift
+fi
 for tool in Xvfb openbox xprop; do
     command -v "$tool" >/dev/null || { echo "$tool is missing: scripts/setup.sh installs it" >&2; exit 1; }
 done
@@ -18,7 +25,10 @@ trap cleanup EXIT
 
 # The server picks a free display number itself, so that tests running side by side never
 # race for one.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# A bare screen is large enough for the largest window at twice the size.
+screen=1600x1000x24
+$bare && screen=3200x2000x24
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 1 100); do
     [ -s "$work/display" ] && break
@@ -33,8 +43,9 @@ done
 
 # openbox with its own empty settings folder, so that no user's configuration changes it; on a
 # loaded machine it may need a second try.
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+wm_running() { $bare || xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
 for _ in 1 2 3; do
+    $bare && break
     XDG_CONFIG_HOME="$work" openbox --sm-disable 2>"$work/openbox.log" &
     wm_pid=$!
     for _ in $(seq 1 100); do

@@ -1,6 +1,8 @@
 // What the user sees of the monitor window: its frames and the text inside them.
 
 #include "MonitorFixture.h"
+#include "monitor/Form2.h"
+#include "monitor/Form4.h"
 #include "support/FrameCrossings.h"
 #include "support/ProgramFonts.h"
 
@@ -16,13 +18,22 @@ namespace {
 using MonitorLook = MonitorFixture;
 
 // In the program's fonts, no frame's border or caption runs through or touches the text inside
-// it, the chart panel's included; the frames' lines meet in step and cover no box's border.
+// it, the chart panel's included; the frames' lines meet in step and cover no box's border,
+// and every frame and box is whole, in its dialogs too.
 TEST_F(MonitorLook, NoFrameRunsThroughTheTextInsideIt) {
     const testsupport::ProgramFonts fonts;
     form = std::make_unique<Form1>();
     form->show();
     QCoreApplication::processEvents();
     EXPECT_EQ(testsupport::DrawingFaults(*form, testsupport::Shown::Ever), QStringList());
+    // Its dialogs too: adding registers to watch, and deleting them.
+    Form2 add(*form);
+    add.show();
+    Form4 remove(*form);
+    remove.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testsupport::DrawingFaults(add), QStringList());
+    EXPECT_EQ(testsupport::DrawingFaults(remove), QStringList());
 }
 
 // Records what the closed port box paints as its text, and in what room.

@@ -3,6 +3,8 @@
 
 #include "SearchFixture.h"
 #include "search/SerialPortSettings.h"
+#include "support/FrameCrossings.h"
+#include "support/ProgramFonts.h"
 
 #include <QMouseEvent>
 #include <QPointer>
@@ -90,6 +92,42 @@ TEST_F(SearchWindow, CaptionsAndTitleFollowTheLanguage) {
         EXPECT_TRUE(window.Timer1.enabled());
         EXPECT_EQ(window.Timer1.interval(), 100);
         EXPECT_TRUE(QFontInfo(window.List1->font()).fixedPitch());
+    }
+}
+
+// The result list, the buttons and the progress bar are whole, idle with modules listed and
+// during a search, and so is the error window, in either language and at whatever scale the
+// run has.
+TEST_F(SearchWindow, IsDrawnWholeWithModulesListedAndDuringASearch) {
+    const testsupport::ProgramFonts fonts;
+    SimModule m1(sim.line, 0x2200, 1, Line("19200,n,8,1"));
+    SimModule m2(sim.line, 0x1001, 2, Line("19200,n,8,1"));
+    for (const std::int16_t language : {std::int16_t{0}, std::int16_t{1}}) {
+        SCOPED_TRACE(language);
+        form.reset();
+        Language = language;
+        form = std::make_unique<FormFind>();
+        BaudMask = 8;
+        FormatMask = 1;
+        form->show();
+        ASSERT_TRUE(SearchToTheEnd());
+        form->List1->setCurrentRow(1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(testsupport::DrawingFaults(*form), QStringList());
+        form->CommandFind_Click();
+        sim.clock.advanceMs(20 * kTick);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(form->ProgressBar1->isVisible());
+        EXPECT_EQ(testsupport::DrawingFaults(*form), QStringList());
+        form->CommandStopFind_Click();
+        sim.clock.advanceMs(kTick);
+        // And the window that tells why a search was refused.
+        FindErrMsg = QStringLiteral("Baud rate or data format not selected!");
+        FormErr* err = FormErr::Show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(testsupport::DrawingFaults(*err), QStringList());
+        err->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

@@ -160,7 +160,7 @@ TEST_F(SearchSettingsWindows, CaptionsFollowTheLanguage) {
 }
 
 // In the program's fonts and either language, no frame's border or caption runs through the
-// text of the boxes inside it.
+// text of the boxes inside it, and every frame and box is whole.
 TEST_F(SearchSettingsWindows, NoFrameRunsThroughTheTextInsideIt) {
     const testsupport::ProgramFonts fonts;
     const auto restore = qScopeGuard([] { Language = 0; });
@@ -169,14 +169,12 @@ TEST_F(SearchSettingsWindows, NoFrameRunsThroughTheTextInsideIt) {
         Language = language;
         SerialPortSettings* w = openSettings();
         QCoreApplication::processEvents();
-        EXPECT_EQ(testsupport::FrameTextCrossings(*w), QStringList());
-        EXPECT_EQ(testsupport::FrameLinesOutOfStep(*w), QStringList());
+        EXPECT_EQ(testsupport::DrawingFaults(*w), QStringList());
         w->CommandFW->click();
         LocalStation* p = LocalStation::Loaded();
         ASSERT_NE(p, nullptr);
         QCoreApplication::processEvents();
-        EXPECT_EQ(testsupport::FrameTextCrossings(*p), QStringList());
-        EXPECT_EQ(testsupport::FrameLinesOutOfStep(*p), QStringList());
+        EXPECT_EQ(testsupport::DrawingFaults(*p), QStringList());
         p->close();
         w->close();
         FlushDeletes();

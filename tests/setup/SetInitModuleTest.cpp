@@ -11,6 +11,8 @@
 #include "search/FormFind.h"
 #include "setup/InitFrame.h"
 #include "support/BroadcastSetting.h"
+#include "support/FrameCrossings.h"
+#include "support/ProgramFonts.h"
 #include "support/QStringPrinter.h"
 #include "support/SimModule.h"
 
@@ -190,6 +192,26 @@ TEST_F(OneClick, CaptionsFollowTheLanguageAndTheListsStartAt19200N81) {
         EXPECT_FALSE(w.Timer1.enabled());
         EXPECT_EQ(w.Timer1.interval(), 400);
         EXPECT_FALSE(search->isEnabled());
+        w.CommandCanle->click();
+        ExpectClosedCleanly(&w);
+    }
+}
+
+// Its boxes, buttons and progress bar are whole, idle and during a run, in either language and
+// at whatever scale the run has.
+TEST_F(OneClick, IsDrawnWholeIdleAndDuringARun) {
+    const testsupport::ProgramFonts fonts;
+    for (const std::int16_t language : {std::int16_t{0}, std::int16_t{1}}) {
+        SCOPED_TRACE(language);
+        Language = language;
+        SetInitModule& w = Open();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(testsupport::DrawingFaults(w), QStringList());
+        w.CommandOK->click();
+        sim.clock.advanceMs(10 * kTickMs);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w.ProgressBar1->isVisible());
+        EXPECT_EQ(testsupport::DrawingFaults(w), QStringList());
         w.CommandCanle->click();
         ExpectClosedCleanly(&w);
     }

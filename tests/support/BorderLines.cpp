@@ -1,6 +1,7 @@
 #include "support/BorderLines.h"
 
 #include "platform/CaptionFrame.h"
+#include "support/WindowPixels.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -57,28 +58,6 @@ bool HasBorder(const QWidget& w) {
                 shape == QFrame::WinPanel);
     }
     return false;
-}
-
-// The widget alone, drawn at `scale` as it is where it stands in its window: the same part of a
-// device pixel left over at its edges. `exact` receives its rectangle in the picture's device
-// pixels, before rounding.
-QImage DrawnAlone(const QWidget& w, QPoint inWindow, double scale, QRgb ground, bool children,
-                  QRectF& exact) {
-    constexpr int kMargin = 2;
-    const QPointF origin(inWindow.x() * scale - std::floor(inWindow.x() * scale) + kMargin,
-                         inWindow.y() * scale - std::floor(inWindow.y() * scale) + kMargin);
-    exact = QRectF(origin, QSizeF(w.width() * scale, w.height() * scale));
-    QImage image(int(std::ceil(exact.right())) + kMargin, int(std::ceil(exact.bottom())) + kMargin,
-                 QImage::Format_RGB32);
-    image.fill(ground);
-    image.setDevicePixelRatio(scale);
-    QPainter painter(&image);
-    painter.translate(origin / scale);
-    const_cast<QWidget&>(w).render(&painter, QPoint(), QRegion(),
-                                   children ? QWidget::DrawChildren : QWidget::RenderFlags());
-    painter.end();
-    image.setDevicePixelRatio(1);
-    return image;
 }
 
 enum class Side { Top, Bottom, Left, Right };
@@ -147,28 +126,29 @@ std::optional<Profile> ProfileAt(const QImage& image, const QRect& box, Side sid
 
 struct Looked {
     const QWidget* widget;
-    QRect border;    // in the widget's own coordinates
-    QRegion drawn;   // where a frame means to draw its line (its caption left out); else empty
-    QRect box1;      // where its border runs at 1x, in the 1x picture
-    QRectF boxExact; // and at the scale, unrounded, in the scaled picture
-    QImage at1;
-    QImage scaled;
+    QRect border;  // in the widget's own coordinates
+    QRegion drawn; // where a frame means to draw its line (its caption left out); else empty
+    DrawnPart at1; // drawn alone at 1x
+    DrawnPart scaled;
     int ground;
 };
 
 // The sides of one widget: each at the scale against the same side at 1x.
 void CheckSides(const Looked& l, double scale, QStringList& open) {
-    const QRect box(l.boxExact.topLeft().toPoint(),
-                    l.boxExact.bottomRight().toPoint() - QPoint(1, 1));
+    const QRect box1 = l.at1.In(l.border, 1.0);
+    const QRect box = l.scaled.In(l.border, scale);
+    // Where the border starts at the scale, unrounded, in the scaled picture.
+    const QPointF start(l.scaled.exact.left() + l.border.left() * scale - l.scaled.origin.x(),
+                        l.scaled.exact.top() + l.border.top() * scale - l.scaled.origin.y());
     for (const Side side : {Side::Top, Side::Bottom, Side::Left, Side::Right}) {
         const bool across = side == Side::Top || side == Side::Bottom;
         // At 1x: the profile most of the side has, and where the side has it.
         std::vector<std::optional<Profile>> at1;
         std::map<Profile, int> count;
-        const int from1 = across ? l.box1.left() : l.box1.top();
-        const int to1 = across ? l.box1.right() : l.box1.bottom();
+        const int from1 = across ? box1.left() : box1.top();
+        const int to1 = across ? box1.right() : box1.bottom();
         for (int a = from1; a <= to1; ++a) {
-            at1.push_back(ProfileAt(l.at1, l.box1, side, a, 3, l.ground));
+            at1.push_back(ProfileAt(l.at1.image, box1, side, a, 3, l.ground));
             if (at1.back()) {
                 ++count[*at1.back()];
             }
@@ -211,18 +191,19 @@ void CheckSides(const Looked& l, double scale, QStringList& open) {
             return true;
         };
         // At the scale: every point whose logical pixel and both neighbours have the line.
-        const double start = across ? l.boxExact.left() : l.boxExact.top();
+        const double from0 = across ? start.x() : start.y();
         const int from = across ? box.left() : box.top();
         const int to = across ? box.right() : box.bottom();
         const int band = int(std::ceil(3 * scale));
         std::optional<Profile> first;
         QString fault;
         for (int a = from; a <= to && fault.isEmpty(); ++a) {
-            const int k = int(std::floor((a + 0.5 - start) / scale));
+            const int k = int(std::floor((a + 0.5 - from0) / scale));
             if (!lineAround(k)) {
                 continue;
             }
-            const std::optional<Profile> here = ProfileAt(l.scaled, box, side, a, band, l.ground);
+            const std::optional<Profile> here =
+                ProfileAt(l.scaled.image, box, side, a, band, l.ground);
             const QString where = QStringLiteral("%1 px along").arg(a - from);
             if (!here || here->polarity != usual.polarity) {
                 fault = QStringLiteral("its %1 line is lost at %2")
@@ -257,9 +238,7 @@ void CheckSides(const Looked& l, double scale, QStringList& open) {
 } // namespace
 
 QStringList OpenBorders(const QWidget& window, double scale) {
-    if (scale <= 0) {
-        scale = window.devicePixelRatioF();
-    }
+    scale = ScaleOf(window, scale);
     QStringList open;
     for (const QWidget* w : window.findChildren<QWidget*>()) {
         const auto* frame = qobject_cast<const QGroupBox*>(w);
@@ -269,24 +248,22 @@ QStringList OpenBorders(const QWidget& window, double scale) {
         }
         const QWidget* beneath = w->parentWidget() != nullptr ? w->parentWidget() : w;
         const QRgb ground = beneath->palette().color(beneath->backgroundRole()).rgb();
-        // A frame's line runs below its top edge, through the caption; its children are not
-        // its own drawing.
+        // A frame's line runs below its top edge, through the caption; its children are not its
+        // own drawing. A box's inside (a list's items) is.
+        const QWidget::RenderFlags flags =
+            frame != nullptr ? QWidget::RenderFlags() : QWidget::RenderFlags(QWidget::DrawChildren);
         QRect border = w->rect();
         QRegion drawn;
         if (const auto* captioned = dynamic_cast<const platform::CaptionFrame*>(w)) {
             border = captioned->BorderRect();
             drawn = captioned->InkRegion().subtracted(captioned->CaptionRect());
         }
-        Looked l{w, border, drawn, {}, {}, {}, {}, qGray(ground)};
-        QRectF exact1;
-        l.at1 = DrawnAlone(*w, QPoint(), 1.0, ground, frame == nullptr, exact1);
-        l.box1 = border.translated(exact1.topLeft().toPoint());
-        QRectF exact;
-        l.scaled =
-            DrawnAlone(*w, w->mapTo(&window, QPoint()), scale, ground, frame == nullptr, exact);
-        l.boxExact =
-            QRectF(exact.left() + border.left() * scale, exact.top() + border.top() * scale,
-                   border.width() * scale, border.height() * scale);
+        Looked l{w,
+                 border,
+                 drawn,
+                 DrawnAlone(*w, *w, 1.0, ground, flags),
+                 DrawnAlone(*w, window, scale, ground, flags),
+                 qGray(ground)};
         CheckSides(l, scale, open);
     }
     return open;

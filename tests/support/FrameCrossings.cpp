@@ -1,5 +1,8 @@
 #include "support/FrameCrossings.h"
 
+#include "support/BorderLines.h"
+#include "support/WindowPixels.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +17,7 @@
 #include <QStyleOptionButton>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -55,34 +59,34 @@ QString Name(const QWidget& w) {
                                     : w.objectName();
 }
 
-// The frame alone, its children left out, on its own ground.
-QImage FrameInk(QGroupBox& frame) {
-    QImage image(frame.size(), QImage::Format_RGB32);
-    frame.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-    return image;
+// The frame alone, its children left out, on its own ground, where it stands at `scale`.
+DrawnPart FrameInk(const QGroupBox& frame, const QWidget& window, double scale) {
+    return DrawnAlone(frame, window, scale, frame.palette().color(frame.backgroundRole()),
+                      QWidget::DrawWindowBackground);
 }
 
-// The box the widget's glyphs actually cover within `text`: a line box is taller than what is
-// drawn in it.
-QRect GlyphBox(const QWidget& w, const QRect& text) {
-    QImage image(w.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    const_cast<QWidget&>(w).render(&image, QPoint(), QRegion(text), QWidget::RenderFlags());
+// The box the widget's glyphs actually cover within `text`, in the window's device pixels: a
+// line box is taller than what is drawn in it.
+QRect GlyphBox(const QWidget& w, const QWidget& window, const QRect& text, double scale) {
+    const DrawnPart drawn = DrawnAlone(w, window, scale, Qt::transparent, QWidget::RenderFlags(),
+                                       QRegion(text), QImage::Format_ARGB32_Premultiplied);
+    const QRect room = drawn.In(text, scale).intersected(drawn.image.rect());
     QRect box;
-    for (int y = text.top(); y <= text.bottom(); ++y) {
-        for (int x = text.left(); x <= text.right(); ++x) {
+    for (int y = room.top(); y <= room.bottom(); ++y) {
+        for (int x = room.left(); x <= room.right(); ++x) {
             // Ink, not the faint fringe of a smoothed glyph.
-            if (qAlpha(image.pixel(x, y)) > 96) {
+            if (qAlpha(drawn.image.pixel(x, y)) > 96) {
                 box |= QRect(x, y, 1, 1);
             }
         }
     }
-    return box;
+    return box.translated(drawn.origin);
 }
 
 } // namespace
 
-QStringList FrameTextCrossings(const QWidget& window, Shown which) {
+QStringList FrameTextCrossings(const QWidget& window, Shown which, double scale) {
+    scale = ScaleOf(window, scale);
     const auto shown = [&](const QWidget& w, const QWidget& within) {
         return which == Shown::Ever || w.isVisibleTo(&within);
     };
@@ -91,35 +95,49 @@ QStringList FrameTextCrossings(const QWidget& window, Shown which) {
         if (!shown(*frame, window)) {
             continue;
         }
-        const QImage ink = FrameInk(*frame);
+        const DrawnPart ink = FrameInk(*frame, window, scale);
         const int ground = qGray(frame->palette().color(frame->backgroundRole()).rgb());
         // A faint tint inside the border is ground too; a line or a glyph is not.
-        const auto inked = [&](int x, int y) {
-            return std::abs(qGray(ink.pixel(x, y)) - ground) > 12;
+        const auto inked = [&](QPoint p) {
+            return std::abs(qGray(ink.image.pixel(p - ink.origin)) - ground) > 12;
         };
+        const QRect frameRect = InWindow(*frame, window, frame->rect(), scale);
         for (const QWidget* child : frame->findChildren<QWidget*>()) {
             if (!shown(*child, *frame)) {
                 continue;
             }
-            QRect text = GlyphBox(*child, TextRect(*child).intersected(child->rect()));
-            // Only what its containers leave of it can be seen.
-            for (const QWidget* w = child; w != frame && !text.isEmpty(); w = w->parentWidget()) {
-                text = text.translated(w->pos()).intersected(w->parentWidget()->rect());
+            const QRect textRect = TextRect(*child).intersected(child->rect());
+            if (textRect.isEmpty()) {
+                continue;
             }
+            // Only what its containers leave of it can be seen.
+            QRect visible = textRect;
+            for (const QWidget* w = child; w != frame && !visible.isEmpty();
+                 w = w->parentWidget()) {
+                visible = visible.translated(w->pos()).intersected(w->parentWidget()->rect());
+            }
+            if (visible.isEmpty()) {
+                continue;
+            }
+            QRect text = GlyphBox(*child, window, textRect, scale)
+                             .intersected(InWindow(*frame, window, visible, scale));
             // A line right against a glyph reads as touching it.
             if (!text.isEmpty()) {
-                text = text.adjusted(-1, -1, 1, 1).intersected(frame->rect());
+                text = text.adjusted(-1, -1, 1, 1).intersected(frameRect);
             }
             bool crossed = false;
             for (int y = text.top(); y <= text.bottom() && !crossed; ++y) {
                 for (int x = text.left(); x <= text.right() && !crossed; ++x) {
-                    if (inked(x, y)) {
+                    if (inked(QPoint(x, y))) {
                         crossed = true;
+                        const QPoint at =
+                            frame->mapFrom(&window, QPoint(int(std::floor(x / scale)),
+                                                           int(std::floor(y / scale))));
                         crossings << QStringLiteral("%1 \"%2\" > %3 \"%4\": frame ink at %5,%6")
                                          .arg(Name(*frame), frame->title(), Name(*child),
                                               child->property("text").toString())
-                                         .arg(x)
-                                         .arg(y);
+                                         .arg(at.x())
+                                         .arg(at.y());
                     }
                 }
             }
@@ -143,8 +161,9 @@ struct Line {
 
 // The outermost ink of each column (or row) seen from one side, taken where most of them
 // agree: the caption and the breaks under labels are left aside.
-void AddSide(std::vector<Line>& lines, const QGroupBox& frame, const QWidget& window,
-             const QImage& ink, int ground, const char* side) {
+void AddSide(std::vector<Line>& lines, const QGroupBox& frame, const DrawnPart& drawn, int ground,
+             const char* side) {
+    const QImage& ink = drawn.image;
     const bool horizontal = side[0] == 't' || side[0] == 'b';
     const bool fromEnd = side[0] == 'b' || side[0] == 'r';
     const int across = horizontal ? ink.width() : ink.height();
@@ -179,9 +198,8 @@ void AddSide(std::vector<Line>& lines, const QGroupBox& frame, const QWidget& wi
             to = a;
         }
     }
-    const QPoint origin = frame.mapTo(&window, QPoint(0, 0));
-    const int shift = horizontal ? origin.y() : origin.x();
-    const int slide = horizontal ? origin.x() : origin.y();
+    const int shift = horizontal ? drawn.origin.y() : drawn.origin.x();
+    const int slide = horizontal ? drawn.origin.x() : drawn.origin.y();
     lines.push_back({&frame, side, horizontal, at + shift, from + slide, to + slide});
 }
 
@@ -197,18 +215,22 @@ bool IsControlWithBorder(const QWidget& w) {
 
 } // namespace
 
-QStringList FrameLinesOutOfStep(const QWidget& window) {
+QStringList FrameLinesOutOfStep(const QWidget& window, double scale) {
+    scale = ScaleOf(window, scale);
     std::vector<Line> lines;
     for (QGroupBox* frame : window.findChildren<QGroupBox*>()) {
         if (!frame->isVisibleTo(&window) || frame->width() < 8 || frame->height() < 8) {
             continue;
         }
-        const QImage ink = FrameInk(*frame);
+        const DrawnPart ink = FrameInk(*frame, window, scale);
         const int ground = qGray(frame->palette().color(frame->backgroundRole()).rgb());
         for (const char* side : {"top", "bottom", "left", "right"}) {
-            AddSide(lines, *frame, window, ink, ground, side);
+            AddSide(lines, *frame, ink, ground, side);
         }
     }
+    // The outermost pixels of two lines a gap apart stand the gap and one line apart; at a
+    // scale each edge may round half a pixel either way.
+    const double closeBelow = (kFewPixels - 1.5) * scale + 1;
     QStringList found;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         for (std::size_t j = i + 1; j < lines.size(); ++j) {
@@ -216,14 +238,15 @@ QStringList FrameLinesOutOfStep(const QWidget& window) {
             const Line& b = lines[j];
             const int apart = std::abs(a.at - b.at);
             // Lines that run side by side, or end to end within a pixel or two.
-            const bool beside = a.from <= b.to + 2 && b.from <= a.to + 2;
+            const int gap = int(std::ceil(2 * scale));
+            const bool beside = a.from <= b.to + gap && b.from <= a.to + gap;
             // The top lines stand where the frames' drawing puts them. The other edges are
             // where the layout puts them, and a frame it draws close inside another's edge is
             // a box within a box.
             const bool nested = a.frame->isAncestorOf(b.frame) || b.frame->isAncestorOf(a.frame);
             const bool tops = a.side[0] == 't' && b.side[0] == 't';
             if (a.frame == b.frame || a.horizontal != b.horizontal || apart == 0 ||
-                apart >= kFewPixels || !beside || (nested && !tops)) {
+                apart >= closeBelow || !beside || (nested && !tops)) {
                 continue;
             }
             found << QStringLiteral("%1 \"%2\" %3 at %4 and %5 \"%6\" %7 at %8")
@@ -236,35 +259,37 @@ QStringList FrameLinesOutOfStep(const QWidget& window) {
     return found;
 }
 
-QStringList CoveredControlEdges(QWidget& window) {
-    const QImage whole = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+QStringList CoveredControlEdges(QWidget& window, double scale) {
+    scale = ScaleOf(window, scale);
+    const QImage whole = DrawnWindow(window, scale);
     QStringList covered;
     for (QWidget* control : window.findChildren<QWidget*>()) {
         if (!IsControlWithBorder(*control) || !control->isVisibleTo(&window) ||
             control->width() < 8 || control->height() < 8) {
             continue;
         }
-        const QImage alone = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QPoint at = control->mapTo(&window, QPoint(0, 0));
-        const int w = control->width();
-        const int h = control->height();
+        const QWidget* beneath = control->parentWidget();
+        const DrawnPart alone =
+            DrawnAlone(*control, window, scale, beneath->palette().color(beneath->backgroundRole()),
+                       QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        const QRect box = InWindow(*control, window, control->rect(), scale);
         // The rounded corners take their ground from what lies beneath: left out.
-        const int corner = 3;
+        const int corner = int(std::ceil(3 * scale));
         QString where;
         const auto check = [&](int x, int y) {
-            const QPoint p = at + QPoint(x, y);
+            const QPoint p(x, y);
             if (where.isEmpty() && whole.rect().contains(p) &&
-                whole.pixel(p) != alone.pixel(x, y)) {
-                where = QStringLiteral("%1,%2").arg(x).arg(y);
+                whole.pixel(p) != alone.image.pixel(p - alone.origin)) {
+                where = QStringLiteral("%1,%2").arg(x - box.left()).arg(y - box.top());
             }
         };
-        for (int x = corner; x < w - corner; ++x) {
-            check(x, 0);
-            check(x, h - 1);
+        for (int x = box.left() + corner; x <= box.right() - corner; ++x) {
+            check(x, box.top());
+            check(x, box.bottom());
         }
-        for (int y = corner; y < h - corner; ++y) {
-            check(0, y);
-            check(w - 1, y);
+        for (int y = box.top() + corner; y <= box.bottom() - corner; ++y) {
+            check(box.left(), y);
+            check(box.right(), y);
         }
         if (!where.isEmpty()) {
             covered << QStringLiteral("%1 \"%2\": its border differs at %3")
@@ -274,9 +299,9 @@ QStringList CoveredControlEdges(QWidget& window) {
     return covered;
 }
 
-QStringList DrawingFaults(QWidget& window, Shown which) {
-    return FrameTextCrossings(window, which) + FrameLinesOutOfStep(window) +
-           CoveredControlEdges(window);
+QStringList DrawingFaults(QWidget& window, Shown which, double scale) {
+    return FrameTextCrossings(window, which, scale) + FrameLinesOutOfStep(window, scale) +
+           CoveredControlEdges(window, scale) + OpenBorders(window, scale);
 }
 
 } // namespace ktrf::testsupport
