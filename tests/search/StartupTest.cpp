@@ -7,6 +7,7 @@
 #include "search/StartupFlow.h"
 #include "search/frmStart.h"
 #include "support/FrameCrossings.h"
+#include "support/PortListLook.h"
 #include "support/ProgramFonts.h"
 #include "support/QStringPrinter.h"
 
@@ -22,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <array>
 #include <gtest/gtest.h>
@@ -281,7 +283,8 @@ TEST_F(Startup, EmptyPortListThenScanAfterPluggingIn) {
     SelCom* sel = SelCom::Show();
     EXPECT_EQ(sel->Combo1->count(), 0);
 
-    // Nothing to confirm: OK does nothing.
+    // Nothing to confirm, and nothing can be typed in instead: OK does nothing.
+    EXPECT_FALSE(sel->Combo1->isEditable());
     sel->Command2->click();
     EXPECT_EQ(SelCom::Loaded(), sel);
     EXPECT_TRUE(ComName.isEmpty());
@@ -308,6 +311,31 @@ TEST_F(Startup, ScanReplacesTheListAndSelectsItsFirstEntry) {
     sel->Command4->click();
     ASSERT_EQ(sel->Combo1->count(), 1);
     EXPECT_EQ(sel->Combo1->currentText(), "Adapter C (COM7)");
+}
+
+// A port entry longer than the box: closed, the box keeps the COM number whole and the start of
+// the device name, leaving out its middle; open, it shows every entry whole; OK takes the whole
+// entry.
+TEST_F(Startup, ThePortChoiceKeepsTheComNumberWholeAndOpensWideEnough) {
+    const testsupport::ProgramFonts fonts;
+    const QStringList entries{
+        QStringLiteral("Simulated RS-485 bus with three temperature modules on pts/7 (COM200)"),
+        QStringLiteral("ttyS0 (COM1)"),
+        QStringLiteral("USB to UART bridge controller (COM33)"),
+    };
+    sim.ports.deviceNames = entries;
+    // The program's own style, and one whose open list is only as wide as the box.
+    for (const QString& style : {QApplication::style()->name(), QStringLiteral("windows")}) {
+        SCOPED_TRACE(style.toStdString());
+        SelCom* sel = SelCom::Show();
+        ASSERT_EQ(sel->Combo1->count(), entries.size());
+        EXPECT_EQ(testsupport::PortListFaults(*sel->Combo1, style), QStringList());
+        sel->Combo1->setCurrentIndex(0);
+        sel->Command2->click();
+        EXPECT_EQ(ComName, entries[0]);
+        FlushDeletes();
+        ComName.clear();
+    }
 }
 
 TEST_F(Startup, OkTakesTheChosenEntry) {
