@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
-./scripts/build.sh
+# The programs a user runs, not the tests and benchmarks (./scripts/test.sh builds those).
+./scripts/build.sh ktrf ktrf-monitor ktrf-sim
 build_dir="${KTRF_BUILD_DIR:-build}"
 ktrf="$build_dir/ktrf"
 sim="$build_dir/tools/ktrf-sim/ktrf-sim"

@@ -7,6 +7,7 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QIcon>
 #include <QIdentityProxyModel>
@@ -15,6 +16,7 @@
 #include <QStyle>
 #include <QTime>
 #include <QTreeView>
+#include <limits>
 
 namespace ktrf::platform {
 
@@ -81,21 +83,49 @@ public:
     static constexpr int kDateColumn = 3;
 };
 
-// Qt sizes the date column for its own short dates: a whole date and time of the run's locale
-// would be cut off in the middle. A column the user made wider (Qt keeps its width) stays so.
-void RoomForDates(QFileDialog& dialog) {
+// The widest size the dialog can show in the run's locale. Within a unit the largest number is
+// the longest text: a size a byte short of the next unit, which is written "1,023 bytes" or
+// rounds up to "1,024.00 KiB"; the largest file of all is some "8.00 EiB".
+QString WidestSize(const QFontMetrics& metrics) {
+    const QLocale locale;
+    QString widest;
+    const auto consider = [&](qint64 bytes) {
+        const QString size = locale.formattedDataSize(bytes);
+        if (metrics.horizontalAdvance(size) > metrics.horizontalAdvance(widest)) {
+            widest = size;
+        }
+    };
+    for (int unit = 1; unit <= 6; ++unit) {
+        consider((qint64{1} << (10 * unit)) - 1);
+    }
+    consider(std::numeric_limits<qint64>::max());
+    return widest;
+}
+
+// Qt sizes the size and date columns for its own texts ("128.88 GB", a short date of its own):
+// a size or a whole date and time of the run's locale would be cut off in the middle. A column
+// the user made wider (Qt keeps its width) stays so.
+void RoomForDetails(QFileDialog& dialog) {
     auto* view = dialog.findChild<QTreeView*>();
     if (view == nullptr) {
         return;
     }
-    const QString longest =
+    const QString longestDate =
         QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59)), QLocale::ShortFormat);
     QHeaderView* header = view->header();
-    const int needed = view->fontMetrics().horizontalAdvance(longest) +
-                       4 * view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    if (header->count() > DetailsInDefaultLocale::kDateColumn &&
-        header->sectionSize(DetailsInDefaultLocale::kDateColumn) < needed) {
-        header->resizeSection(DetailsInDefaultLocale::kDateColumn, needed);
+    const int margins = 4 * view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const struct {
+        int column;
+        QString widest;
+    } details[] = {
+        {DetailsInDefaultLocale::kSizeColumn, WidestSize(view->fontMetrics())},
+        {DetailsInDefaultLocale::kDateColumn, longestDate},
+    };
+    for (const auto& detail : details) {
+        const int needed = view->fontMetrics().horizontalAdvance(detail.widest) + margins;
+        if (header->count() > detail.column && header->sectionSize(detail.column) < needed) {
+            header->resizeSection(detail.column, needed);
+        }
     }
 }
 
@@ -106,7 +136,7 @@ void ListFilesForTheRun(QFileDialog& dialog) {
     dialog.setIconProvider(&types);
     // Taken over by the dialog.
     dialog.setProxyModel(new DetailsInDefaultLocale(&dialog));
-    RoomForDates(dialog);
+    RoomForDetails(dialog);
 }
 
 } // namespace ktrf::platform

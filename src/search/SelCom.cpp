@@ -27,11 +27,10 @@ SelCom::SelCom() : QWidget(nullptr) {
 
     Frame1 = new platform::CaptionFrame(QStringLiteral("串口号"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    // Editable, so that a port entry the list does not show can still be typed in.
-    Combo1 = new QComboBox(Frame1);
+    // A choice among the listed ports only: with no port listed there is nothing to confirm.
+    // A long entry shows its "(COMn)" whole, as the monitor's port list does.
+    Combo1 = new PortComboBox(Frame1);
     Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setEditable(true);
-    Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->setMinimumContentsLength(26);
     Combo1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     Command4 = new QPushButton(QStringLiteral("扫描可用串口"), Frame1);

@@ -24,12 +24,16 @@ void UseCaptionFonts() {
 }
 
 QFont ArialFont(int pointSize) {
-    QFont font;
+    QFont font = ArialFace(QFont());
+    font.setPointSize(pointSize);
+    return font;
+}
+
+QFont ArialFace(QFont font) {
     QStringList families{QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
                          QStringLiteral("DejaVu Sans")};
     families << CjkFamilies();
     font.setFamilies(families);
-    font.setPointSize(pointSize);
     return font;
 }
 

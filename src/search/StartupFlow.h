@@ -21,5 +21,7 @@ void UseCaptionFonts();
 // An Arial-like face of the given point size that still shows Chinese characters (the words
 // under the flags are in Arial by design).
 QFont ArialFont(int pointSize);
+// `font` in that Arial-like face, its size and weight kept.
+QFont ArialFace(QFont font);
 
 } // namespace ktrf

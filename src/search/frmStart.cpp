@@ -3,6 +3,7 @@
 #include "common/SharedState.h"
 #include "common/Twips.h"
 #include "platform/CaptionFrame.h"
+#include "platform/ProgramDir.h"
 #include "platform/ProgramEnd.h"
 #include "platform/QtLanguage.h"
 #include "platform/Services.h"
@@ -31,10 +32,32 @@ QString MakerLine() {
     return QStringLiteral("KTRF %1 \u2014 the KTRF developers").arg(QStringLiteral(KTRF_VERSION));
 }
 
+namespace {
+// A folder, a FIFO or an empty file of that name is no documentation.
+bool IsReadme(const QString& path) {
+    const QFileInfo file(path);
+    return !path.isEmpty() && file.isFile() && file.size() > 0;
+}
+} // namespace
+
+QString ProgramReadme(const QString& programDir) {
+    if (programDir.isEmpty()) {
+        return {};
+    }
+    const QDir folder(programDir);
+    for (const QString& name : {QStringLiteral("README.md"), QStringLiteral("../README.md")}) {
+        const QString path = QDir::cleanPath(folder.absoluteFilePath(name));
+        if (IsReadme(path)) {
+            return path;
+        }
+    }
+    return {};
+}
+
 QString DocumentationLine(const QString& readme) {
     // The program is run from where it was built; a copy taken elsewhere no longer has the
     // sources beside it, and then the line says where the file belongs instead of a dead path.
-    if (!readme.isEmpty() && QFileInfo(readme).isFile()) {
+    if (IsReadme(readme)) {
         return QStringLiteral("Documentation: %1").arg(QDir::toNativeSeparators(readme));
     }
     return QStringLiteral("Documentation: README.md with the program's sources");
@@ -88,11 +111,16 @@ frmStart::frmStart() : QWidget(nullptr) {
     }
 
     // Who makes the program and where its documentation is: plain information, not links. A
-    // path too long for the line loses its middle on screen and stays whole in the tip.
-    const std::array<QString, 2> about{MakerLine(), DocumentationLine(QStringLiteral(KTRF_README))};
+    // path too long for the line loses its middle on screen and stays whole in the tip. The
+    // lines are Latin text and set in a Latin face, so that Qt's "…" sits on the baseline: in
+    // a list of faces Qt passes over a generic first name ("Sans Serif"), and the application
+    // font then draws in its CJK face, which raises "…" to mid-height.
+    const std::array<QString, 2> about{
+        MakerLine(), DocumentationLine(ProgramReadme(platform::services().programDir->path()))};
     for (int i = 0; i < 2; ++i) {
         QLabel* line = new QLabel(Frame1);
         line->setObjectName(QStringLiteral("lblCompany%1").arg(i));
+        line->setFont(ArialFace(line->font()));
         line->setTextFormat(Qt::PlainText);
         line->setAlignment(Qt::AlignCenter);
         line->setGeometry(16, 186 + 26 * i, 504, 22);

@@ -11,6 +11,10 @@ namespace ktrf {
 
 // The start window's line on who makes the program.
 QString MakerLine();
+// The README that comes with the program in the folder `programDir`: beside it, or, for a
+// program run where it was built (build/ktrf), in the folder above. Empty when neither is a
+// plain file with something in it.
+QString ProgramReadme(const QString& programDir);
 // The start window's line on where the documentation is: the README at `readme` while that
 // file is there, else where it comes with the program.
 QString DocumentationLine(const QString& readme);

@@ -4,13 +4,10 @@
 #include "monitor/Form2.h"
 #include "monitor/Form4.h"
 #include "support/FrameCrossings.h"
+#include "support/PortListLook.h"
 #include "support/ProgramFonts.h"
 
-#include <QAbstractItemView>
-#include <QFontMetrics>
-#include <QProxyStyle>
-#include <QStyleFactory>
-#include <QStyleOptionComboBox>
+#include <QStyle>
 
 namespace ktrf {
 namespace {
@@ -36,23 +33,6 @@ TEST_F(MonitorLook, NoFrameRunsThroughTheTextInsideIt) {
     EXPECT_EQ(testsupport::DrawingFaults(remove), QStringList());
 }
 
-// Records what the closed port box paints as its text, and in what room.
-class LabelProbe final : public QProxyStyle {
-public:
-    explicit LabelProbe(const QString& style) : QProxyStyle(QStyleFactory::create(style)) {}
-    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                     const QWidget* widget) const override {
-        if (element == CE_ComboBoxLabel) {
-            const auto* box = qstyleoption_cast<const QStyleOptionComboBox*>(option);
-            shown = box->currentText;
-            room = subControlRect(CC_ComboBox, box, SC_ComboBoxEditField, widget).width() - 2;
-        }
-        QProxyStyle::drawControl(element, option, painter, widget);
-    }
-    mutable QString shown;
-    mutable int room = 0;
-};
-
 // The port box is narrower than most entries: closed, it keeps the COM number whole and leaves
 // out the middle of the device name; open, it shows every entry whole; and the entry chosen is
 // always the whole one.
@@ -71,37 +51,8 @@ TEST_F(MonitorLook, ThePortListKeepsTheComNumberWholeAndOpensWideEnough) {
         SCOPED_TRACE(style.toStdString());
         form = std::make_unique<Form1>();
         form->show();
-        QComboBox* box = form->Combo1;
-        ASSERT_EQ(box->count(), entries.size());
-        LabelProbe probe(style);
-        box->setStyle(&probe);
-        const QFontMetrics metrics = box->fontMetrics();
-        for (int i = 0; i < entries.size(); ++i) {
-            const QString& entry = entries[i];
-            SCOPED_TRACE(entry.toStdString());
-            box->setCurrentIndex(i);
-            probe.shown.clear();
-            (void)box->grab();
-            EXPECT_EQ(box->currentText(), entry);
-            EXPECT_LE(metrics.horizontalAdvance(probe.shown), probe.room)
-                << "cut: " << probe.shown.toStdString();
-            const QString number = entry.mid(entry.indexOf(QLatin1String("(COM")));
-            EXPECT_TRUE(probe.shown.endsWith(number)) << probe.shown.toStdString();
-            if (metrics.horizontalAdvance(entry) <= probe.room) {
-                EXPECT_EQ(probe.shown, entry);
-            }
-        }
-
-        box->showPopup();
-        QCoreApplication::processEvents();
-        const QAbstractItemView* list = box->view();
-        EXPECT_TRUE(list->isVisible());
-        for (int i = 0; i < entries.size(); ++i) {
-            const QModelIndex at = list->model()->index(i, box->modelColumn());
-            EXPECT_GE(list->viewport()->width(), list->sizeHintForIndex(at).width())
-                << entries[i].toStdString() << " is cut in the open list";
-        }
-        box->hidePopup();
+        ASSERT_EQ(form->Combo1->count(), entries.size());
+        EXPECT_EQ(testsupport::PortListFaults(*form->Combo1, style), QStringList());
         form.reset();
     }
 }

@@ -84,12 +84,13 @@ TEST(QtLanguage, QtsOwnTextsFollowTheRunsLanguage) {
     EXPECT_EQ(english.date, QStringLiteral("Tuesday, March 5, 2024"));
 }
 
-// The size and the date of a file as the open dialog's detail list shows them, and whether the
-// date column is wide enough for the date; empty when the dialog did not come up or never
-// listed the file.
+// The size and the date of a file as the open dialog's detail list shows them, and whether
+// their columns are wide enough for them; empty when the dialog did not come up or never listed
+// the file.
 struct Details {
     QString size;
     QString date;
+    bool sizeFits = false;
     bool dateFits = false;
 };
 
@@ -130,8 +131,12 @@ Details FileDetailsInTheDialog(const QString& folder, const QString& name) {
                 const int margins =
                     2 *
                     (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
-                shown.dateFits = view->header()->sectionSize(3) >=
-                                 view->fontMetrics().horizontalAdvance(shown.date) + margins;
+                const auto fits = [&](int column, const QString& text) {
+                    return view->header()->sectionSize(column) >=
+                           view->fontMetrics().horizontalAdvance(text) + margins;
+                };
+                shown.sizeFits = fits(1, shown.size);
+                shown.dateFits = fits(3, shown.date);
             }
         }
         if (!shown.size.isEmpty() || deadline.hasExpired()) {
@@ -171,7 +176,28 @@ TEST(QtLanguage, TheFileDialogShowsSizesAndDatesInTheRunsLanguage) {
         const auto shown = FileDetailsInTheDialog(folder.path(), name);
         EXPECT_EQ(shown.size, c.shown.first);
         EXPECT_EQ(shown.date, c.shown.second);
+        EXPECT_TRUE(shown.sizeFits) << "the size is cut off";
         EXPECT_TRUE(shown.dateFits) << "the date is cut off";
+    }
+}
+
+// The size column has room for a large file's size in either language, as Qt's own width for
+// it ("128.88 GB") has not for "300.00 MiB".
+TEST(QtLanguage, TheFileDialogsSizeColumnHasRoomForALargeFile) {
+    const RestoreQtLanguage restore;
+    const testsupport::ProgramFonts fonts;
+    const QTemporaryDir folder;
+    const QString name = QStringLiteral("large.ini");
+    QFile file(folder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(qint64{300} << 20)); // sparse: takes no room on the disk
+    file.close();
+    for (const QtLanguage language : {QtLanguage::Chinese, QtLanguage::English}) {
+        SCOPED_TRACE(language == QtLanguage::Chinese ? "Chinese" : "English");
+        (void)UseQtLanguage(language);
+        const auto shown = FileDetailsInTheDialog(folder.path(), name);
+        EXPECT_EQ(shown.size, QLocale().formattedDataSize(qint64{300} << 20));
+        EXPECT_TRUE(shown.sizeFits) << "the size is cut off: " << shown.size.toStdString();
     }
 }
 

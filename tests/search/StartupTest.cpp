@@ -7,6 +7,7 @@
 #include "search/StartupFlow.h"
 #include "search/frmStart.h"
 #include "support/FrameCrossings.h"
+#include "support/PortListLook.h"
 #include "support/ProgramFonts.h"
 #include "support/QStringPrinter.h"
 
@@ -15,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -22,9 +25,11 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <array>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace ktrf {
@@ -172,10 +177,23 @@ TEST_F(Startup, ThirdPictureIsNoChoice) {
     EXPECT_TRUE(FindErrMsg.isEmpty());
 }
 
+// Writes `text` to a new file at `path`, making its folders.
+void WriteFile(const QString& path, const QByteArray& text) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(text), text.size());
+}
+
 // The first window every user sees names this program, its maker and where its documentation
 // is, with nothing left of a template's stand-ins.
 TEST_F(Startup, TheStartWindowNamesTheProgramItsMakerAndItsDocumentation) {
     const testsupport::ProgramFonts fonts;
+    // Run where it was built: the program in build/, the README of its sources above it.
+    const QString sources = sim.programDir.dir.filePath(QStringLiteral("ktrf"));
+    sim.programDir.folder = sources + QStringLiteral("/build");
+    ASSERT_TRUE(QDir().mkpath(sim.programDir.folder));
+    WriteFile(sources + QStringLiteral("/README.md"), "# KTRF\n");
     frmStart* start = frmStart::Show();
     const auto whole = [](const QLabel* line) {
         return line->toolTip().isEmpty() ? line->text() : line->toolTip();
@@ -190,21 +208,53 @@ TEST_F(Startup, TheStartWindowNamesTheProgramItsMakerAndItsDocumentation) {
                 << line.toStdString();
         }
     }
-    // Built from these sources, it names their README, and that file is there.
-    const QString prefix = QStringLiteral("Documentation: ");
-    ASSERT_TRUE(documentation.startsWith(prefix)) << documentation.toStdString();
-    const QFileInfo readme(documentation.mid(prefix.size()));
-    EXPECT_EQ(readme.fileName(), "README.md");
-    EXPECT_TRUE(readme.isFile()) << documentation.toStdString();
+    EXPECT_EQ(documentation,
+              QStringLiteral("Documentation: ") + sources + QStringLiteral("/README.md"));
+}
+
+// A program folder with no README beside it or above it: the line says where the file belongs.
+TEST_F(Startup, WithoutAReadmeTheStartWindowSaysWhereItBelongs) {
+    sim.programDir.folder = sim.programDir.dir.filePath(QStringLiteral("copy/bin"));
+    ASSERT_TRUE(QDir().mkpath(sim.programDir.folder));
+    const frmStart* start = frmStart::Show();
+    EXPECT_EQ(start->lblCompany[1]->text(),
+              QStringLiteral("Documentation: README.md with the program's sources"));
+    EXPECT_TRUE(start->lblCompany[1]->toolTip().isEmpty());
+}
+
+// A path too long for the line loses its middle to Qt's own ellipsis, "…" on the line's
+// baseline, never "⋯" or a "…" raised to mid-height; the tip holds the whole path.
+TEST_F(Startup, TheStartWindowShortensALongReadmePathWithQtsEllipsis) {
+    const testsupport::ProgramFonts fonts;
+    const QString sources = sim.programDir.dir.filePath(
+        QStringLiteral("a/folder/with/a/rather/long/name/for/the/sources/of/the/program/that/"
+                       "does/not/fit/on/the/line/of/the/start/window/ktrf"));
+    sim.programDir.folder = sources;
+    WriteFile(sources + QStringLiteral("/README.md"), "# KTRF\n");
+    const QLabel* line = frmStart::Show()->lblCompany[1];
+    const QString whole =
+        QStringLiteral("Documentation: ") + sources + QStringLiteral("/README.md");
+    EXPECT_EQ(line->toolTip(), whole);
+    EXPECT_NE(line->text(), whole);
+    EXPECT_TRUE(line->text().contains(QChar(0x2026))) << line->text().toStdString();
+    EXPECT_FALSE(line->text().contains(QChar(0x22EF))) << line->text().toStdString();
+    EXPECT_TRUE(line->text().startsWith(QStringLiteral("Documentation: ")));
+    EXPECT_TRUE(line->text().endsWith(QStringLiteral("/README.md")));
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->contentsRect().width());
+    // Drawn on the baseline, as a full stop is: a CJK face draws it raised, at mid-height.
+    const QFontMetrics metrics = line->fontMetrics();
+    EXPECT_NEAR(metrics.boundingRect(QChar(0x2026)).bottom(),
+                metrics.boundingRect(QLatin1Char('.')).bottom(), 1)
+        << "the ellipsis is drawn in " << QFontInfo(line->font()).family().toStdString();
 }
 
 TEST(StartWindowLines, TheDocumentationLineNamesOnlyAReadmeThatIsThere) {
     const QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString readme = folder.filePath(QStringLiteral("README.md"));
-    QFile file(readme);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
+    WriteFile(readme, "# KTRF\n");
+    const QString empty = folder.filePath(QStringLiteral("empty/README.md"));
+    WriteFile(empty, {});
     const QString aFolder = folder.filePath(QStringLiteral("docs/README.md"));
     ASSERT_TRUE(QDir().mkpath(aFolder));
     const QString elsewhere = QStringLiteral("Documentation: README.md with the program's sources");
@@ -215,11 +265,52 @@ TEST(StartWindowLines, TheDocumentationLineNamesOnlyAReadmeThatIsThere) {
         {readme, QStringLiteral("Documentation: ") + readme},
         {folder.filePath(QStringLiteral("gone/README.md")), elsewhere},
         {aFolder, elsewhere},
+        {empty, elsewhere},
         {QString(), elsewhere},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DocumentationLine(c.readme), c.line) << c.readme.toStdString();
     }
+}
+
+// The README is looked for beside the program, then in the folder above (a program in a build
+// tree); only a plain file with something in it counts.
+TEST(StartWindowLines, TheReadmeIsBesideTheProgramOrAboveIt) {
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString top = folder.path();
+    WriteFile(top + QStringLiteral("/beside/bin/README.md"), "# KTRF\n");
+    WriteFile(top + QStringLiteral("/above/README.md"), "# KTRF\n");
+    ASSERT_TRUE(QDir().mkpath(top + QStringLiteral("/above/build")));
+    WriteFile(top + QStringLiteral("/both/README.md"), "# KTRF\n");
+    WriteFile(top + QStringLiteral("/both/build/README.md"), "# KTRF\n");
+    ASSERT_TRUE(QDir().mkpath(top + QStringLiteral("/aFolder/build/README.md")));
+    WriteFile(top + QStringLiteral("/aFolder/README.md"), "# KTRF\n");
+    WriteFile(top + QStringLiteral("/empty/build/README.md"), {});
+    WriteFile(top + QStringLiteral("/empty/README.md"), {});
+    ASSERT_TRUE(QDir().mkpath(top + QStringLiteral("/fifo/build")));
+    ASSERT_EQ(mkfifo(QFile::encodeName(top + QStringLiteral("/fifo/README.md")).constData(), 0600),
+              0);
+    ASSERT_TRUE(QDir().mkpath(top + QStringLiteral("/none/build")));
+    const struct {
+        const char* program;
+        const char* readme; // nullptr: none
+    } cases[] = {
+        {"/beside/bin", "/beside/bin/README.md"},
+        {"/above/build", "/above/README.md"},
+        {"/above/build/", "/above/README.md"},
+        {"/both/build", "/both/build/README.md"},
+        {"/aFolder/build", "/aFolder/README.md"},
+        {"/empty/build", nullptr},
+        {"/fifo/build", nullptr},
+        {"/none/build", nullptr},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ProgramReadme(top + QLatin1String(c.program)),
+                  c.readme != nullptr ? top + QLatin1String(c.readme) : QString())
+            << c.program;
+    }
+    EXPECT_EQ(ProgramReadme(QString()), QString());
 }
 
 // The three pictures are drawn, in colour (not a grey stand-in), each unlike the others, and
@@ -281,7 +372,8 @@ TEST_F(Startup, EmptyPortListThenScanAfterPluggingIn) {
     SelCom* sel = SelCom::Show();
     EXPECT_EQ(sel->Combo1->count(), 0);
 
-    // Nothing to confirm: OK does nothing.
+    // Nothing to confirm, and nothing can be typed in instead: OK does nothing.
+    EXPECT_FALSE(sel->Combo1->isEditable());
     sel->Command2->click();
     EXPECT_EQ(SelCom::Loaded(), sel);
     EXPECT_TRUE(ComName.isEmpty());
@@ -308,6 +400,31 @@ TEST_F(Startup, ScanReplacesTheListAndSelectsItsFirstEntry) {
     sel->Command4->click();
     ASSERT_EQ(sel->Combo1->count(), 1);
     EXPECT_EQ(sel->Combo1->currentText(), "Adapter C (COM7)");
+}
+
+// A port entry longer than the box: closed, the box keeps the COM number whole and the start of
+// the device name, leaving out its middle; open, it shows every entry whole; OK takes the whole
+// entry.
+TEST_F(Startup, ThePortChoiceKeepsTheComNumberWholeAndOpensWideEnough) {
+    const testsupport::ProgramFonts fonts;
+    const QStringList entries{
+        QStringLiteral("Simulated RS-485 bus with three temperature modules on pts/7 (COM200)"),
+        QStringLiteral("ttyS0 (COM1)"),
+        QStringLiteral("USB to UART bridge controller (COM33)"),
+    };
+    sim.ports.deviceNames = entries;
+    // The program's own style, and one whose open list is only as wide as the box.
+    for (const QString& style : {QApplication::style()->name(), QStringLiteral("windows")}) {
+        SCOPED_TRACE(style.toStdString());
+        SelCom* sel = SelCom::Show();
+        ASSERT_EQ(sel->Combo1->count(), entries.size());
+        EXPECT_EQ(testsupport::PortListFaults(*sel->Combo1, style), QStringList());
+        sel->Combo1->setCurrentIndex(0);
+        sel->Command2->click();
+        EXPECT_EQ(ComName, entries[0]);
+        FlushDeletes();
+        ComName.clear();
+    }
 }
 
 TEST_F(Startup, OkTakesTheChosenEntry) {

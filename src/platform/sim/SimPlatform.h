@@ -54,8 +54,11 @@ public:
 
 class SimProgramDir final : public ProgramDir {
 public:
-    QString path() const override { return dir.path(); }
+    QString path() const override { return folder.isEmpty() ? dir.path() : folder; }
+    // A folder of the test's own; a test may set `folder` to one inside it (a program in a
+    // build tree, a long path).
     QTemporaryDir dir;
+    QString folder;
 };
 
 class SimProgramEnd final : public ProgramEnd {
