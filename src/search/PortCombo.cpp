@@ -3,6 +3,7 @@
 #include "engine/PortList.h"
 #include "platform/PortQuery.h"
 #include "platform/Services.h"
+#include "search/StartupFlow.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
@@ -34,12 +35,19 @@ QString ShownPortEntry(const QString& entry, const QFontMetrics& metrics, int wi
     const QString name = entry.left(at).trimmed();
     const QString gap = QStringLiteral(" ");
     const int room = width - metrics.horizontalAdvance(gap + number);
-    const QString shortName =
-        room > 0 ? metrics.elidedText(name, Qt::ElideMiddle, room) : QString();
+    QString shortName = room > 0 ? metrics.elidedText(name, Qt::ElideMiddle, room) : QString();
+    // Too narrow for both ends of the name: its start, which tells one adapter from another.
+    if (!name.isEmpty() && !shortName.startsWith(name.front()) && room > 0) {
+        shortName = metrics.elidedText(name, Qt::ElideRight, room);
+    }
     if (shortName.isEmpty()) {
         return metrics.elidedText(number, Qt::ElideRight, width);
     }
     return shortName + gap + number;
+}
+
+PortComboBox::PortComboBox(QWidget* parent) : QComboBox(parent) {
+    setFont(ArialFace(font()));
 }
 
 void PortComboBox::showPopup() {

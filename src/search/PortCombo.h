@@ -15,10 +15,12 @@ QString ShownPortEntry(const QString& entry, const QFontMetrics& metrics, int wi
 
 // A drop-down list of port entries narrower than its longest entry: the closed box shows the
 // chosen entry with its COM number whole (see ShownPortEntry), the open list every entry
-// whole. Its items and current text stay the whole entries.
+// whole. Its items and current text stay the whole entries. Device names are Latin: they are
+// drawn in a Latin face, where an ellipsis stands on the baseline (the CJK faces the windows'
+// captions fall back to draw it raised, at mid-height).
 class PortComboBox final : public QComboBox {
 public:
-    explicit PortComboBox(QWidget* parent) : QComboBox(parent) {}
+    explicit PortComboBox(QWidget* parent);
 
     void showPopup() override;
 

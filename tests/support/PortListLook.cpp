@@ -7,6 +7,7 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOptionComboBox>
+#include <cstdlib>
 
 namespace ktrf::testsupport {
 
@@ -62,6 +63,13 @@ QStringList PortListFaults(QComboBox& box, const QString& style) {
         }
         if (metrics.horizontalAdvance(entry) <= probe.room && shown != entry) {
             fault(QStringLiteral("shortened though it fits"));
+        }
+        // Where the name is shortened, the ellipsis stands on the baseline as a full stop
+        // does: a CJK face draws it raised, at mid-height.
+        if (shown.contains(QChar(0x2026)) &&
+            std::abs(metrics.boundingRect(QChar(0x2026)).bottom() -
+                     metrics.boundingRect(QLatin1Char('.')).bottom()) > 1) {
+            fault(QStringLiteral("the ellipsis is raised off the baseline"));
         }
     }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // How a port box shows its entries: closed, each chosen entry fitted to the box with its COM
-// number whole and the start of its device name kept; open, every entry whole.
+// number whole, the start of its device name kept and the ellipsis on the baseline; open, every
+// entry whole.
 
 #include <QStringList>
 
