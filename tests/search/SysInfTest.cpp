@@ -1,6 +1,7 @@
 #include "common/SharedState.h"
 #include "platform/sim/SimPlatform.h"
 #include "search/SearchFiles.h"
+#include "support/BytesRead.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,19 +16,7 @@
 namespace ktrf {
 namespace {
 
-// What this process has read so far, as the system counts it.
-std::optional<qint64> BytesReadSoFar() {
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    for (const QByteArray& line : io.readAll().split('\n')) {
-        if (line.startsWith("rchar: ")) {
-            return line.mid(7).toLongLong();
-        }
-    }
-    return std::nullopt;
-}
+using testsupport::BytesReadSoFar;
 
 class SysInfFile : public ::testing::Test {
 protected:
