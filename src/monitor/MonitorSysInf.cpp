@@ -1,7 +1,6 @@
 #include "monitor/MonitorSysInf.h"
 
 #include "monitor/MonitorFileIo.h"
-#include "platform/FileWrite.h"
 #include "search/SearchFiles.h"
 
 #include <QCryptographicHash>
@@ -54,11 +53,8 @@ void MonitorSysInf::Save() {
         break;
     }
     case OnDisk::None:
-        if (beforeCreating) {
-            beforeCreating();
-        }
         // Taking the name fails where someone else created the file since, however late.
-        if (!platform::CreateWholeFile(SysInfPath(), SysInfText())) {
+        if (!createFile_(SysInfPath(), SysInfText())) {
             if (!NothingAt(SysInfPath())) {
                 onDisk_ = OnDisk::NotOurs;
             }

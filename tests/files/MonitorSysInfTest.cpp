@@ -4,6 +4,7 @@
 #include "monitor/MonitorSysInf.h"
 
 #include "common/SharedState.h"
+#include "platform/FileWrite.h"
 #include "platform/sim/SimPlatform.h"
 #include "search/SearchFiles.h"
 
@@ -24,20 +25,22 @@ QByteArray Bytes(const QString& path) {
 TEST(MonitorSysInfCreation, AFileThatAppearsJustBeforeTheMonitorCreatesItsOwnStays) {
     platform::sim::SimPlatform sim;
     ResetSharedState();
-    MonitorSysInf sysInf;
-    sysInf.Load();
     const QByteArray theirs = "[COM]:\r\n[Bps]:8\r\n[End]\r\n";
-    struct Unhook {
-        ~Unhook() { MonitorSysInf::beforeCreating = nullptr; }
-    } unhook;
-    MonitorSysInf::beforeCreating = [&theirs] {
-        QFile f(SysInfPath());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(theirs);
-    };
+    bool theyHaveSaved = false;
+    // The monitor's own way of creating the file, with the search program's save just before.
+    MonitorSysInf sysInf([&](const QString& fileName, const QByteArray& bytes) {
+        if (!theyHaveSaved) {
+            theyHaveSaved = true;
+            QFile f(SysInfPath());
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(theirs);
+        }
+        return platform::CreateWholeFile(fileName, bytes);
+    });
+    sysInf.Load();
     BaudMask = 2;
     sysInf.Save();
-    MonitorSysInf::beforeCreating = nullptr;
+    EXPECT_TRUE(theyHaveSaved);
     EXPECT_EQ(Bytes(SysInfPath()), theirs);
 
     BaudMask = 3;
