@@ -21,11 +21,12 @@ QString SysInfPath();
 // SearchSettings (and ComSaved) as SysInf.dat holds them: 13 lines ending in CR LF.
 QByteArray SysInfText();
 
-// Writes SysInfText() to SysInf.dat. The new text goes to a temporary file beside the old one,
-// which is replaced only once the new one is complete, so a failed write leaves the previous
-// settings intact; in a folder where no temporary file can be made, a writable file is written
-// in place. Something other than a plain file there is never written over or replaced.
-// Failures are silent.
+// Writes SysInfText() to SysInf.dat with WriteWholeFile. The new text goes to a temporary file
+// beside the old one, which is replaced only once the new one is complete, so a failed write
+// leaves the previous settings intact; in a folder where no temporary file can be made, a
+// writable file is written in place. Something other than a plain file there is never written
+// into, and is left where it stands unless it was made there in the instant before the new
+// file takes the name (WriteWholeFile says why). Failures are silent.
 void SaveSysInf();
 
 // Reads SysInf.dat into SearchSettings up to its "[End]" line. Reading stops silently at the
