@@ -15,6 +15,12 @@ inline QString FindErrMsg;
 // Written after "[COM]:" in SysInf.dat. Nothing assigns it, so that line ends at the colon.
 inline QString ComSaved;
 
+// LoadSysInf reads no further into the file than this. A settings file is 13 lines of a few
+// hundred bytes in all; even at the line limit (64 KiB) each they take less. A file of short
+// lines that goes on beyond this ends the reading here instead of holding the window while all
+// of it is read.
+inline constexpr qint64 kSysInfReadLimit = qint64{1} << 20;
+
 // The full path of SysInf.dat in the program's folder.
 QString SysInfPath();
 
@@ -30,10 +36,11 @@ QByteArray SysInfText();
 void SaveSysInf();
 
 // Reads SysInf.dat into SearchSettings up to its "[End]" line. Reading stops silently at the
-// first line it cannot take (no file or no plain file, an empty line, a value that is not a number
-// or does not fit its field, a line longer than any settings line, end of file); what was read
-// until then stays, the rest keeps its value. The file is read as a stream: its size does not
-// matter. True when the reading reached "[End]".
+// first line it cannot take (no file or no plain file, an empty line, a value that is not a
+// number or does not fit its field, a line longer than any settings line, end of file, a line
+// that runs past kSysInfReadLimit); what was read until then stays, the rest keeps its value.
+// The file is read as a stream, so what follows "[End]" is never read, however large. True
+// when the reading reached "[End]".
 bool LoadSysInf();
 
 } // namespace ktrf

@@ -7,9 +7,11 @@
 #include "platform/FileWrite.h"
 #include "platform/sim/SimPlatform.h"
 #include "search/SearchFiles.h"
+#include "support/BytesRead.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace ktrf {
@@ -48,6 +50,31 @@ TEST(MonitorSysInfCreation, AFileThatAppearsJustBeforeTheMonitorCreatesItsOwnSta
     EXPECT_EQ(Bytes(SysInfPath()), theirs);
     EXPECT_EQ(QDir(sim.programDir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{"SysInf.dat"});
+}
+
+// A SysInf.dat far larger than any (300 MB, sparse here): the monitor's start reads no more
+// of it than the settings reader would, and, not having read it whole, leaves it as it is.
+TEST(MonitorSysInfLoad, AHugeFileIsReadNoFurtherThanItsSettingsCouldGo) {
+    platform::sim::SimPlatform sim;
+    ResetSharedState();
+    {
+        QFile f(SysInfPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Bps]:8\r\n");
+        ASSERT_TRUE(f.resize(qint64{300} << 20));
+    }
+    MonitorSysInf sysInf;
+    const auto before = testsupport::BytesReadSoFar();
+    ASSERT_TRUE(before.has_value());
+    sysInf.Load();
+    const auto after = testsupport::BytesReadSoFar();
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(BaudMask, 8);
+    // Two looks at it for what it is, and the reading, each at most the first MiB.
+    EXPECT_LE(*after - *before, (qint64{3} << 20) + 4096);
+    BaudMask = 2;
+    sysInf.Save();
+    EXPECT_EQ(QFileInfo(SysInfPath()).size(), qint64{300} << 20);
 }
 
 } // namespace
