@@ -92,6 +92,10 @@ std::optional<bool> Switch(std::string_view s) {
 
 // Writes what the file says into `images`; false where the reading fails.
 bool Expected(std::string_view bytes, ParamImages& images) {
+    // No parameter file is that large; Open refuses it unread.
+    if (static_cast<qint64>(bytes.size()) > kMaxParamFileBytes) {
+        return false;
+    }
     const std::vector<Line> lines = SplitLines(bytes);
     if (lines.empty()) {
         return false;

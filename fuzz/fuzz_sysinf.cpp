@@ -25,6 +25,8 @@ namespace {
 
 // No settings line is longer; a longer one ends the reading.
 constexpr std::size_t kMaxLine = 64 * 1024;
+// Nothing past this is read: a line that does not end before it ends the reading.
+constexpr std::size_t kMaxRead = std::size_t{1} << 20;
 
 struct Settings {
     std::int16_t baud;
@@ -67,6 +69,9 @@ void Apply(std::string_view bytes, Settings& s) {
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         const std::size_t end = std::min(bytes.find_first_of("\r\n", pos), bytes.size());
+        if (end >= kMaxRead) {
+            return;
+        }
         const std::string_view line = bytes.substr(pos, end - pos);
         pos = end + 1;
         if (end < bytes.size() && bytes[end] == '\r' && pos < bytes.size() && bytes[pos] == '\n') {

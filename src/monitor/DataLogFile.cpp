@@ -111,7 +111,7 @@ bool OpenDataLog() {
     if (name.isEmpty()) {
         return true;
     }
-    const auto bytes = ReadFileStart(name);
+    const auto bytes = ReadSmallFile(name, kMaxDataLogBytes);
     const DataLogRead read = bytes ? ReadDataLog(*bytes) : DataLogRead{};
     if (!read.ok) {
         ShowOpenFailure();

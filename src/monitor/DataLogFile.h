@@ -33,9 +33,15 @@ QByteArray DataLogText(std::int32_t count, std::int16_t logTT, const DataLogTabl
 
 inline const QString kDataLogFilter = QStringLiteral("数据文件(*.dat) |*.dat");
 
+// Open refuses a larger file before reading any of it. The longest log, kMaxSamples records of
+// five values each at "-32768", is 3,456,158 bytes: this is more than twice that, so that a
+// file picked by mistake, however large, fails at once.
+inline constexpr qint64 kMaxDataLogBytes = qint64{8} << 20;
+
 // The open dialog and the reading. A cancelled dialog changes nothing and gives true. A file
-// read whole replaces DataLog, SampleCount and LogTT; any failure leaves them as they were,
-// shows "  无法打开文件!   " and gives false.
+// read whole replaces DataLog, SampleCount and LogTT; any failure, a file larger than
+// kMaxDataLogBytes among them, leaves them as they were, shows "  无法打开文件!   " and gives
+// false.
 bool OpenDataLog();
 
 // The save dialog and the writing of SampleCount records, LogTT and DataLog. A cancelled

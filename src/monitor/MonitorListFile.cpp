@@ -102,7 +102,9 @@ bool LoadMonitorList(QListWidget* DList, QListWidget* MList, const QString& File
     // on them half-filled.
     MonitorListRead read;
     QFile file;
-    if (platform::OpenPlainFile(file, FileName, QIODevice::ReadOnly)) {
+    // The size of the file opened, not of whatever has the name by now.
+    if (platform::OpenPlainFile(file, FileName, QIODevice::ReadOnly) &&
+        file.size() <= kMaxMonitorListBytes) {
         read = ReadMonitorList(file);
     }
     if (read.started) {

@@ -35,12 +35,18 @@ QByteArray MonitorListText(const QStringList& dItems, const QStringList& mItems)
 
 inline const QString kMonitorListFilter = QStringLiteral("监控配置文件(*.dms) |*.dms");
 
+// Load refuses a larger file before reading any of it. Both lists full, kMaxListItems items
+// each at their longest ("[DReg]:D65535"), make 1,966,111 bytes; this is four times that, so
+// that a note of some megabytes beside them still loads, and a file picked by mistake,
+// however large, fails at once.
+inline constexpr qint64 kMaxMonitorListBytes = qint64{8} << 20;
+
 // Writes the two lists to FileName; on failure shows "保存失败！    " and returns false.
 bool SaveMonitorList(const QListWidget* DList, const QListWidget* MList, const QString& FileName);
 
 // Replaces the two lists by the items of FileName. On failure the items read before the error
-// stay in the lists (none for a refused file), "打开文件失败！    " is shown and the result is
-// false.
+// stay in the lists (none for a refused file, nor for one larger than kMaxMonitorListBytes),
+// "打开文件失败！    " is shown and the result is false.
 bool LoadMonitorList(QListWidget* DList, QListWidget* MList, const QString& FileName);
 
 } // namespace ktrf

@@ -1,22 +1,33 @@
 #include "monitor/MonitorSysInf.h"
 
 #include "monitor/MonitorFileIo.h"
-#include "platform/FileWrite.h"
+#include "platform/PlainFile.h"
 #include "search/SearchFiles.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <optional>
 
 namespace ktrf {
 
 namespace {
 
+// What tells the file from another: its size, and as much of it as the settings reader ever
+// reads. Whatever another program saves there differs in those; more would only cost time on
+// a huge file.
 std::optional<QByteArray> Fingerprint() {
-    const auto bytes = ReadFileStart(SysInfPath());
-    if (!bytes) {
+    QFile file;
+    if (!platform::OpenPlainFile(file, SysInfPath(), QIODevice::ReadOnly)) {
         return std::nullopt;
     }
-    return QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256);
+    const QByteArray start = file.read(kSysInfReadLimit);
+    if (file.error() != QFileDevice::NoError) {
+        return std::nullopt;
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArray::number(file.size()));
+    hash.addData(start);
+    return hash.result();
 }
 
 } // namespace
@@ -54,11 +65,8 @@ void MonitorSysInf::Save() {
         break;
     }
     case OnDisk::None:
-        if (beforeCreating) {
-            beforeCreating();
-        }
         // Taking the name fails where someone else created the file since, however late.
-        if (!platform::CreateWholeFile(SysInfPath(), SysInfText())) {
+        if (!createFile_(SysInfPath(), SysInfText())) {
             if (!NothingAt(SysInfPath())) {
                 onDisk_ = OnDisk::NotOurs;
             }

@@ -7,22 +7,28 @@
 // no file at the load there is nothing to protect: the monitor creates it, unless someone else
 // has meanwhile.
 
+#include "platform/FileWrite.h"
+
 #include <QByteArray>
+#include <QString>
 #include <functional>
+#include <utility>
 
 namespace ktrf {
 
 class MonitorSysInf {
 public:
+    // How a missing file is made: it takes the name only where nothing has it, else fails.
+    using CreateFile = std::function<bool(const QString& fileName, const QByteArray& bytes)>;
+
+    explicit MonitorSysInf(CreateFile createFile = platform::CreateWholeFile)
+        : createFile_(std::move(createFile)) {}
+
     // LoadSysInf, noting what was read.
     void Load();
     // SaveSysInf when the file is still the one read or last written; where there was none,
     // creates it unless someone else has. Silent either way.
     void Save();
-
-    // Tests only: runs just before a missing file is created, where another program could
-    // create it too.
-    static inline std::function<void()> beforeCreating;
 
 private:
     enum class OnDisk {
@@ -33,6 +39,7 @@ private:
         // No file, as at the load.
         None,
     };
+    CreateFile createFile_;
     OnDisk onDisk_ = OnDisk::NotOurs;
     QByteArray fingerprint_;
 };

@@ -21,8 +21,8 @@ namespace {
 // Far longer than any line of a parameter file; what lies beyond is not kept.
 constexpr std::size_t kLineKeep = 4096;
 constexpr qint64 kChunk = 64 * 1024;
-// A parameter file is a few kilobytes. Reading fails at this size, so that a device
-// or a giant file picked by mistake cannot hold the window for long.
+// The reader's own bound, for what no size check stands before: a device that never ends, a
+// file that grows while it is read. Reading fails at this size.
 constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 
 // Splits a device into lines at CR LF, CR or LF, and tells whether a line was the last one.
@@ -313,7 +313,9 @@ bool LoadParamFile() {
         return true;
     }
     QFile file;
-    if (!platform::OpenPlainFile(file, name, QIODevice::ReadOnly)) {
+    // The size of the file opened, not of whatever has the name by now.
+    if (!platform::OpenPlainFile(file, name, QIODevice::ReadOnly) ||
+        file.size() > kMaxParamFileBytes) {
         return false;
     }
     // Read into a copy and taken over only when the whole file was read, so that a Download

@@ -23,11 +23,19 @@ namespace ktrf {
 
 inline constexpr const char* kParamFileFilter = "(*.ini) |*.ini";
 
+// Open refuses a larger file before reading any of it. A model's own file is at most 1,632
+// bytes (registers 20..99 and coils 64..79); one holding every register and coil of the
+// images, each at its longest ("[D65535]:-32768", "[M65535]:False"), 2,162,704. Far above
+// both, so that no file a program wrote is refused, and yet a file picked by mistake, however
+// large, fails at once.
+inline constexpr qint64 kMaxParamFileBytes = qint64{8} << 20;
+
 // Asks for a file name and writes the range from the images into it. True when written or
 // cancelled; false when writing failed, in which case an existing file is left as it was.
 bool SaveParamFile();
 // Asks for a file name and reads it into the images. True when read to its end or cancelled;
-// false when reading failed, in which case the images are left as they were.
+// false when reading failed or the file is larger than kMaxParamFileBytes, in which case the
+// images are left as they were.
 bool LoadParamFile();
 
 // The number field of a current-layout line (characters 3 to 7, trimmed) when Prefix occurs

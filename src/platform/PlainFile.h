@@ -13,8 +13,11 @@ namespace ktrf::platform {
 // Opens the plain file at fileName (links followed) into `file`, which is not open yet, in
 // `mode`: ReadOnly, ReadWrite or WriteOnly, with Unbuffered if wanted. Nothing is created or
 // cut. False at once for anything else at that name, without waiting and without opening a
-// device. The kind is checked on the opened file, so something put in its place meanwhile is
-// refused too.
+// device: the name is looked up once, and the kind is checked on what that found before it
+// is opened, so something put at the name meanwhile is never opened. Only where the file
+// cannot be opened through /proc (not mounted, for one) is the name opened a second time; a
+// device or FIFO put there in that instant is then opened, without waiting and never as the
+// controlling terminal, and closed again unread.
 bool OpenPlainFile(QFile& file, const QString& fileName, QIODevice::OpenMode mode);
 
 // False when something other than a plain file stands at fileName (links followed); true for

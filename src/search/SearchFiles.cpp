@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -40,11 +41,12 @@ std::optional<std::int64_t> WholeNumber(const QString& text, std::int64_t low, s
 
 // The lines of a file read as a stream, split at CR LF, LF or a lone CR; a last line without
 // a line end counts. Only a chunk and the line being read are held, whatever the file's
-// size.
+// size, and nothing past its first kMaxRead bytes is read.
 class LineReader {
 public:
     // No settings line is anywhere near this long; a longer one ends the reading.
     static constexpr qsizetype kMaxLine = 64 * 1024;
+    static constexpr qint64 kMaxRead = kSysInfReadLimit;
 
     explicit LineReader(QIODevice& in) : in_(in) {}
 
@@ -74,7 +76,11 @@ public:
             }
             buf_.remove(0, pos_);
             pos_ = 0;
-            const QByteArray more = in_.read(kChunk);
+            if (readSoFar_ >= kMaxRead) {
+                return false;
+            }
+            const QByteArray more = in_.read(std::min(kChunk, kMaxRead - readSoFar_));
+            readSoFar_ += more.size();
             if (more.isEmpty()) {
                 if (buf_.isEmpty()) {
                     return false;
@@ -92,6 +98,7 @@ private:
     QIODevice& in_;
     QByteArray buf_;
     qsizetype pos_ = 0;
+    qint64 readSoFar_ = 0;
     bool afterCr_ = false;
 };
 

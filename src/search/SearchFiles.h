@@ -15,24 +15,32 @@ inline QString FindErrMsg;
 // Written after "[COM]:" in SysInf.dat. Nothing assigns it, so that line ends at the colon.
 inline QString ComSaved;
 
+// LoadSysInf reads no further into the file than this. A settings file is 13 lines of a few
+// hundred bytes in all; even at the line limit (64 KiB) each they take less. A file of short
+// lines that goes on beyond this ends the reading here instead of holding the window while all
+// of it is read.
+inline constexpr qint64 kSysInfReadLimit = qint64{1} << 20;
+
 // The full path of SysInf.dat in the program's folder.
 QString SysInfPath();
 
 // SearchSettings (and ComSaved) as SysInf.dat holds them: 13 lines ending in CR LF.
 QByteArray SysInfText();
 
-// Writes SysInfText() to SysInf.dat. The new text goes to a temporary file beside the old one,
-// which is replaced only once the new one is complete, so a failed write leaves the previous
-// settings intact; in a folder where no temporary file can be made, a writable file is written
-// in place. Something other than a plain file there is never written over or replaced.
-// Failures are silent.
+// Writes SysInfText() to SysInf.dat with WriteWholeFile. The new text goes to a temporary file
+// beside the old one, which is replaced only once the new one is complete, so a failed write
+// leaves the previous settings intact; in a folder where no temporary file can be made, a
+// writable file is written in place. Something other than a plain file there is never written
+// into, and is left where it stands unless it was made there in the instant before the new
+// file takes the name (WriteWholeFile says why). Failures are silent.
 void SaveSysInf();
 
 // Reads SysInf.dat into SearchSettings up to its "[End]" line. Reading stops silently at the
-// first line it cannot take (no file or no plain file, an empty line, a value that is not a number
-// or does not fit its field, a line longer than any settings line, end of file); what was read
-// until then stays, the rest keeps its value. The file is read as a stream: its size does not
-// matter. True when the reading reached "[End]".
+// first line it cannot take (no file or no plain file, an empty line, a value that is not a
+// number or does not fit its field, a line longer than any settings line, end of file, a line
+// that runs past kSysInfReadLimit); what was read until then stays, the rest keeps its value.
+// The file is read as a stream, so what follows "[End]" is never read, however large. True
+// when the reading reached "[End]".
 bool LoadSysInf();
 
 } // namespace ktrf

@@ -467,6 +467,32 @@ TEST_F(CommandsTest, OpenCancelledRepaintsFromTheImagesAndAFailureSaysSo) {
     EXPECT_EQ(w->Box(1)->text(), QStringLiteral("43"));
 }
 
+// A file far larger than any parameter file, however good its start, is refused before it is
+// read, with the open failure message of either language.
+TEST_F(CommandsTest, OpenOfAHugeFileSaysOpenFailed) {
+    TestPanel* w = OpenReady();
+    ASSERT_NE(w, nullptr);
+    const QString path = FilePath("huge.ini");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[V]:2.0\r\n[D00020]:42\r\n[END]\r\n");
+        ASSERT_TRUE(f.resize(qint64{300} << 20)); // sparse: no room taken
+    }
+    for (const std::int16_t language : {std::int16_t{0}, std::int16_t{1}}) {
+        Language = language;
+        sim.boxes.shown.clear();
+        w->Box(1)->setText(QStringLiteral("43"));
+        sim.fileDialogs.answers = {path};
+        w->CommandSaveDown_Click(2);
+        ASSERT_EQ(sim.boxes.shown.size(), 1u);
+        EXPECT_EQ(sim.boxes.shown[0].text,
+                  language == 0 ? QStringLiteral("打开失败!   ") : QStringLiteral("Open failed. "));
+        EXPECT_EQ(w->Box(1)->text(), QStringLiteral("43"));
+        EXPECT_NE(DReg[20], 42);
+    }
+}
+
 TEST_F(CommandsTest, SaveFailureSaysSo) {
     TestPanel* w = OpenReady();
     ASSERT_NE(w, nullptr);

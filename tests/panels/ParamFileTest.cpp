@@ -248,7 +248,9 @@ TEST_F(ParamFileTest, ValuesPolledWhileTheDialogIsOpenAreKept) {
 }
 
 TEST_F(ParamFileTest, HugeFilesAndLongLines) {
-    // Tens of MB of lines that are passed over, then a value and the end.
+    // Tens of MB of lines that are passed over, then a value and the end: the reader takes it,
+    // holding no more than a chunk and a line. No parameter file is that large, so Open
+    // refuses the same text as a file before reading it.
     QByteArray big;
     big.reserve(21 * 1024 * 1024);
     big += "[V]:2.0\r\n";
@@ -258,8 +260,13 @@ TEST_F(ParamFileTest, HugeFilesAndLongLines) {
     }
     big += QByteArray(5 * 1024 * 1024, 'z') + "\r\n"; // one very long line
     big += "[D00020]:42\r\n[END]\r\n";
-    EXPECT_TRUE(Load(big));
-    EXPECT_EQ(DReg[20], 42);
+    QBuffer text(&big);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    auto images = std::make_unique<ParamImages>();
+    EXPECT_TRUE(ReadParamText(text, *images));
+    EXPECT_EQ(images->d[20], 42);
+    EXPECT_FALSE(Load(big));
+    EXPECT_EQ(DReg[20], 0);
     // A register line too long to be one.
     EXPECT_FALSE(Load("[V]:2.0\r\n[D00020]:1" + QByteArray(100000, ' ') + "\r\n[END]\r\n"));
 }

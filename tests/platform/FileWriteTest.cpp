@@ -1,16 +1,24 @@
 // Saving a file whole: on a full disk or in a folder that takes no new file, the old file
-// either gets the new text complete or stays as it was.
+// either gets the new text complete or stays as it was. Creating one: only where nothing has
+// the name, also on a file system without links or a rename that cannot replace.
 
 #include "platform/FileWrite.h"
 
+#include "platform/FileWriteSeam.h"
 #include "support/FileLimits.h"
+#include "support/QStringPrinter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -167,6 +175,171 @@ TEST(CreateWholeFile, MakesTheFileOnlyWhereNothingHasItsName) {
             QDir(dir.path())
                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
             isThere ? QStringList{"SysInf.dat"} : QStringList{});
+    }
+}
+
+// A file system that has neither hard links nor a rename that cannot replace (some FUSE ones),
+// as the two calls answer there; the tests set what they answer. Plain functions, since the
+// calls are handed over as such.
+struct Unsupported {
+    static inline int linkError = 0;
+    static inline int renameError = 0;
+    // Runs inside the link call, just before it fails: what happens meanwhile elsewhere.
+    static inline void (*meanwhile)() = nullptr;
+    static inline char target[4096] = {};
+    static inline char theirs[4096] = {};
+
+    static int Link(const char*, const char*) {
+        if (meanwhile) {
+            meanwhile();
+        }
+        errno = linkError;
+        return -1;
+    }
+    static int Rename(const char*, const char*) {
+        errno = renameError;
+        return -1;
+    }
+    // Another program's file takes the name.
+    static void TheyCreate() {
+        const int fd = ::open(target, O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0) {
+            (void)!::write(fd, "theirs", 6);
+            ::close(fd);
+        }
+    }
+    // The disk fills up once 100 bytes of the file are written.
+    static void DiskFillsUp() {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small{};
+        getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 100;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    // The same, and at that moment another program saves its own file over the part written:
+    // its new file is renamed over the name, as a save does.
+    static void DiskFillsUpAsTheySave() {
+        struct sigaction action {};
+        action.sa_handler = [](int) {
+            if (theirs[0] != '\0') {
+                (void)::rename(theirs, target);
+                theirs[0] = '\0';
+            }
+        };
+        sigaction(SIGXFSZ, &action, nullptr);
+        rlimit small{};
+        getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 100;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+};
+
+// Where neither call can give the finished file its name, the file is made at its name with
+// O_EXCL and written there: made only where nothing has the name, and not left part-written.
+// Any other failure of the two calls, a name already taken above all, makes nothing.
+TEST(CreateWholeFile, WithoutLinksOrANoReplaceRenameMakesTheFileInPlace) {
+    const QByteArray text = QByteArray("new text line\r\n").repeated(20); // 300 bytes
+    enum class Left { Ours, Nothing, Theirs };
+    struct Case {
+        const char* name;
+        int linkError;
+        int renameError;
+        void (*meanwhile)();
+        bool ok;
+        Left left;
+    };
+    const Case cases[] = {
+        {"no hard links, no RENAME_NOREPLACE", EPERM, EINVAL, nullptr, true, Left::Ours},
+        {"a FUSE daemon without either", ENOSYS, EINVAL, nullptr, true, Left::Ours},
+        {"a kernel without renameat2", EOPNOTSUPP, ENOSYS, nullptr, true, Left::Ours},
+        {"no rename at all", EPERM, EPERM, nullptr, true, Left::Ours},
+        {"the link finds the name taken", EEXIST, EINVAL, nullptr, false, Left::Nothing},
+        {"the rename finds the name taken", EPERM, EEXIST, nullptr, false, Left::Nothing},
+        {"the disk fails", EPERM, EIO, nullptr, false, Left::Nothing},
+        {"the disk is full", ENOSPC, EINVAL, nullptr, false, Left::Nothing},
+        {"another file system", EXDEV, EINVAL, nullptr, false, Left::Nothing},
+        {"theirs takes the name first", EPERM, EINVAL, &Unsupported::TheyCreate, false,
+         Left::Theirs},
+        {"the disk fills up while it is written", EPERM, EINVAL, &Unsupported::DiskFillsUp, false,
+         Left::Nothing},
+        {"they save over the part written, then the disk fills up", EPERM, EINVAL,
+         &Unsupported::DiskFillsUpAsTheySave, false, Left::Theirs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("SysInf.dat"));
+        const QByteArray native = QFile::encodeName(path);
+        const QByteArray theirsPath = QFile::encodeName(dir.filePath(QStringLiteral("theirs")));
+        ASSERT_LT(theirsPath.size(), qsizetype{sizeof Unsupported::theirs});
+        std::strcpy(Unsupported::target, native.constData());
+        std::strcpy(Unsupported::theirs, theirsPath.constData());
+        {
+            // What their save is about to put in place.
+            QFile f(dir.filePath(QStringLiteral("theirs")));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("theirs");
+        }
+        Unsupported::linkError = c.linkError;
+        Unsupported::renameError = c.renameError;
+        Unsupported::meanwhile = c.meanwhile;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        ASSERT_EQ(chmod(folder.constData(), 0777), 0);
+        // In a child process, as an ordinary user: a full disk stays there.
+        const int result = testsupport::AsOrdinaryUser([&] {
+            return seam::CreateWholeFile(path, text, {&Unsupported::Link, &Unsupported::Rename})
+                       ? 0
+                       : 1;
+        });
+        ASSERT_EQ(chmod(folder.constData(), 0755), 0);
+        ASSERT_TRUE(result == 0 || result == 1) << result;
+        EXPECT_EQ(result == 0, c.ok);
+        QFile::remove(dir.filePath(QStringLiteral("theirs")));
+        QFile f(path);
+        switch (c.left) {
+        case Left::Ours:
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly) && f.readAll() == text);
+            break;
+        case Left::Theirs:
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly) && f.readAll() == "theirs");
+            break;
+        case Left::Nothing:
+            EXPECT_FALSE(f.exists());
+            break;
+        }
+        // No file beside it either.
+        EXPECT_EQ(
+            QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            c.left == Left::Nothing ? QStringList{} : QStringList{"SysInf.dat"});
+    }
+}
+
+// A FIFO or a folder made at the name while the new text is written (a sync on a network share
+// can take long) is not replaced: it is looked for again just before the new file would take
+// the name.
+TEST(WriteWholeFile, WhatIsMadeAtTheNameWhileItWritesIsNotReplaced) {
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "a folder");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("f.ini"));
+        const QByteArray native = QFile::encodeName(path);
+        struct stat made {};
+        const bool ok = seam::WriteWholeFile(path, "new\r\n", [&] {
+            ASSERT_EQ(fifo ? mkfifo(native.constData(), 0666) : mkdir(native.constData(), 0777), 0);
+            ASSERT_EQ(lstat(native.constData(), &made), 0);
+        });
+        EXPECT_FALSE(ok);
+        struct stat after {};
+        ASSERT_EQ(lstat(native.constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, made.st_ino);
+        EXPECT_EQ(after.st_mode, made.st_mode);
+        EXPECT_EQ(
+            QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{"f.ini"});
     }
 }
 

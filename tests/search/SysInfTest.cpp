@@ -1,6 +1,7 @@
 #include "common/SharedState.h"
 #include "platform/sim/SimPlatform.h"
 #include "search/SearchFiles.h"
+#include "support/BytesRead.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,19 +16,7 @@
 namespace ktrf {
 namespace {
 
-// What this process has read so far, as the system counts it.
-std::optional<qint64> BytesReadSoFar() {
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    for (const QByteArray& line : io.readAll().split('\n')) {
-        if (line.startsWith("rchar: ")) {
-            return line.mid(7).toLongLong();
-        }
-    }
-    return std::nullopt;
-}
+using testsupport::BytesReadSoFar;
 
 class SysInfFile : public ::testing::Test {
 protected:
@@ -158,6 +147,31 @@ TEST_F(SysInfFile, ReadingStopsAtTheEndLineOfAHugeFile) {
     ASSERT_TRUE(after.has_value());
     EXPECT_EQ(BaudMask, 8);
     EXPECT_LT(*after - *before, qint64{4} << 20);
+}
+
+// A file far larger than any settings file, of short lines that carry nothing, with no "[End]"
+// (a log written there by mistake): the reading stops within its first MiB instead of going
+// through the whole of it, and what came before stays.
+TEST_F(SysInfFile, ReadingStopsWithinTheFirstMiBOfAHugeFileOfShortLines) {
+    {
+        QFile f(SysInfPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Bps]:8\r\n");
+        const QByteArray lines = QByteArray("[Note]:nothing kept\r\n").repeated(64 * 1024);
+        while (f.size() < qint64{16} << 20) {
+            ASSERT_EQ(f.write(lines), lines.size());
+        }
+        f.write("[Range]:5\r\n[End]\r\n");
+    }
+    SearchRange = 33;
+    const std::optional<qint64> before = BytesReadSoFar();
+    ASSERT_TRUE(before.has_value());
+    EXPECT_FALSE(LoadSysInf());
+    const std::optional<qint64> after = BytesReadSoFar();
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(BaudMask, 8);
+    EXPECT_EQ(SearchRange, 33);
+    EXPECT_LE(*after - *before, (qint64{1} << 20) + 4096);
 }
 
 struct LoadCase {
