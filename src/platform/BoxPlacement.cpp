@@ -244,9 +244,10 @@ public:
         // A dialog that Qt shows is centred by Qt over its transient parent; the others, and
         // all of them again once mapped, below.
         Follow(SpokenFor::Window());
+        // Qt forgets a destroyed event filter by itself, so that a box that outlives the
+        // application object still goes quietly.
         QCoreApplication::instance()->installEventFilter(this);
     }
-    ~Follower() override { QCoreApplication::instance()->removeEventFilter(this); }
     Follower(const Follower&) = delete;
     Follower& operator=(const Follower&) = delete;
 

@@ -1,6 +1,7 @@
 // The system's message box and file dialog on the real Qt loop: the window they open over may
 // be closed and deleted by a timer while they are open, and must not take them with it.
 
+#include "platform/BoxPlacement.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 
@@ -654,6 +655,22 @@ TEST(DialogOwner, TheFirstBoxOpensOverTheWindowWorkedInLast) {
     boxes.show({QStringLiteral("Save failed. "), {}, MsgIcon::Critical});
     step.stop();
     EXPECT_EQ(over, worked.windowHandle());
+}
+
+// A box may outlive the application object (one left open when the program ends, deleted
+// later): what keeps it over its window must not need the application to let it go.
+TEST(DialogOwnerDeathTest, ABoxDeletedAfterTheApplicationEndsLetsGoQuietly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto* box = new QWidget(nullptr, Qt::Dialog);
+            KeepOverItsWindow(*box);
+            // Ended in place: this child process never returns to the test's main.
+            QCoreApplication::instance()->~QCoreApplication();
+            delete box;
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
