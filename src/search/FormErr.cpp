@@ -6,9 +6,12 @@
 #include "search/LoadedWindow.h"
 #include "search/SearchFiles.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QWindow>
 
 namespace ktrf {
 
@@ -57,8 +60,38 @@ FormErr* FormErr::Loaded() {
 
 FormErr* FormErr::Show() {
     FormErr* form = Instance();
-    ShowInFront(form);
+    // A search may fail while the user types in another program: the keys must go on going
+    // there, not to this window.
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive) {
+        ShowInFront(form);
+    } else {
+        form->ShowAside();
+    }
     return form;
+}
+
+void FormErr::ShowAside() {
+    // Qt tells the window system then that the window is not to take the keyboard when mapped.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    show();
+    // A window system heeds a call for attention only from a window it has mapped.
+    QWindow* window = windowHandle();
+    if (window != nullptr && !window->isExposed()) {
+        alertDue_ = true;
+        window->installEventFilter(this);
+        return;
+    }
+    QApplication::alert(this);
+}
+
+bool FormErr::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched == windowHandle() && alertDue_ &&
+        windowHandle()->isExposed()) {
+        alertDue_ = false;
+        watched->removeEventFilter(this);
+        QApplication::alert(this);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FormErr::Command1_Click() {
