@@ -22,6 +22,10 @@ LoadedWindow<FormErr> g_loaded;
 FormErr::FormErr() : QWidget(nullptr, Qt::Dialog) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(TwipsToPixels(4500), TwipsToPixels(1950));
+    // Being shown never gives it the keyboard (Qt tells the window system so when it makes the
+    // native window, just below): Show() activates it itself while this program is the active
+    // one.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     // It tells why the search window refused: it stands over that window, as a box does.
     platform::KeepOverItsWindow(*this);
 
@@ -71,8 +75,6 @@ FormErr* FormErr::Show() {
 }
 
 void FormErr::ShowAside() {
-    // Qt tells the window system then that the window is not to take the keyboard when mapped.
-    setAttribute(Qt::WA_ShowWithoutActivating);
     show();
     // A window system heeds a call for attention only from a window it has mapped.
     QWindow* window = windowHandle();

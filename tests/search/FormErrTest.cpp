@@ -84,6 +84,18 @@ WId ActiveWindow() {
     return active.empty() ? 0 : active.front();
 }
 
+// The time of the last user action in the window, as the window manager was told: 0 for a window
+// that is not to be given the keyboard when it is mapped.
+std::uint32_t UserTime(const QWidget& w) {
+    auto window = static_cast<xcb_window_t>(w.winId());
+    if (const auto own = Property(window, "_NET_WM_USER_TIME_WINDOW", XCB_ATOM_WINDOW);
+        !own.empty()) {
+        window = own.front();
+    }
+    const auto time = Property(window, "_NET_WM_USER_TIME", XCB_ATOM_CARDINAL);
+    return time.empty() ? 1 : time.front();
+}
+
 // The window manager shows the window as one that asks for the user's attention.
 bool AsksForAttention(const QWidget& w) {
     const auto states =
@@ -211,6 +223,8 @@ TEST_F(FormErrWindow, TakesTheKeyboardOnlyWhenThisProgramHasIt) {
                       10000))
                 << "the error window did not ask for attention";
             QApplication::processEvents(QEventLoop::AllEvents, 200);
+            EXPECT_EQ(UserTime(*form), 0U) << "the window manager was not told to leave the "
+                                              "keyboard where it is";
             EXPECT_EQ(ActiveWindow(), otherWindow) << "the error window took the keyboard";
             EXPECT_NE(QApplication::activeWindow(), form);
             EXPECT_TRUE(form->isVisible());
