@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -156,6 +157,14 @@ public:
         // (Qt's own record may be where it was only asked to stand.)
         stood_ = reported_ == at_;
         byHand_ = false;
+        // Qt asks for the window itself to stand inside the frame by the margins it knows now.
+        const QMargins margins = FrameKnown(w) && w.windowHandle() != nullptr
+                                     ? w.windowHandle()->frameMargins()
+                                     : QMargins();
+        asked_.push_back(at_.topLeft() + QPoint(margins.left(), margins.top()));
+        if (asked_.size() > kAskedKept) {
+            asked_.erase(asked_.begin());
+        }
         w.move(at_.topLeft());
         return true;
     }
@@ -177,15 +186,19 @@ public:
             stoodSize_ = ClientSize(w);
             return false;
         }
-        if (!stood_) {
-            // Reports of where it was before may still come in, and a window manager may put it
-            // elsewhere than asked (by a frame it had not told of yet). It is placed again, but
-            // a few times at most where only its place differs: a window manager that will not
-            // have it there is not chased for ever.
+        // Reports of where it was before may still come in, and a window manager may put it
+        // elsewhere than asked (by a frame it had not told of yet); on a busy machine it may
+        // even carry out an earlier request of the program's after it reported the last one.
+        // It is placed again, but a few times at most where only its place differs: a window
+        // manager that will not have it there is not chased for ever.
+        const QPoint own = w.windowHandle() != nullptr ? w.windowHandle()->position() : w.pos();
+        const bool earlier = !asked_.empty() && own != asked_.back() &&
+                             std::find(asked_.begin(), asked_.end(), own) != asked_.end();
+        if (!stood_ || earlier) {
             return frame.size() != at_.size() || ++misses_ <= kMisses;
         }
-        // Once it has stood where it was put, what moves it and keeps its size, or resizes a
-        // window the user can resize, is the user's hand: it stays where the user left it.
+        // Once it has stood where it was put, what else moves it and keeps its size, or resizes
+        // a window the user can resize, is the user's hand: it stays where the user left it.
         if (!byHand_) {
             byHand_ = frame.size() == at_.size() ||
                       (w.minimumSize() != w.maximumSize() && ClientSize(w) != stoodSize_);
@@ -198,6 +211,7 @@ public:
 
 private:
     static constexpr int kMisses = 3;
+    static constexpr std::size_t kAskedKept = 16;
 
     // Its own size as the window system has it: the widget learns of a reported size only after
     // the event filters have seen the report.
@@ -215,10 +229,11 @@ private:
                    : client;
     }
 
-    QRect at_;           // the frame the window was put at
-    QRect reported_;     // the frame the window system last reported
-    QSize stoodSize_;    // the window's own size when it stood there
-    bool stood_ = false; // the window system has reported it there
+    QRect at_;                  // the frame the window was put at
+    QRect reported_;            // the frame the window system last reported
+    QSize stoodSize_;           // the window's own size when it stood there
+    std::vector<QPoint> asked_; // where the program asked for the window itself to stand, last
+    bool stood_ = false;        // the window system has reported it there
     bool byHand_ = false;
     int misses_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "platform/BoxPlacement.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
+#include "support/WindowSystem.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -18,7 +19,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
-#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
@@ -35,6 +35,8 @@ struct xcb_connection_t;
 
 namespace ktrf::platform {
 namespace {
+
+using testsupport::FrameOnScreen;
 
 // How long a test waits for what a window manager does; on a loaded machine it may take
 // seconds, and a test that sees it done goes on at once.
@@ -97,48 +99,6 @@ WId TransientParentAsTold(const QWidget& box) {
 // Centred over the window, give or take a window manager's rounding.
 bool CentredOver(const QWidget& box, const QWidget& window) {
     return (Frame(box).center() - Frame(window).center()).manhattanLength() <= 4;
-}
-
-// Where the user sees a window with its frame, as the X server has it: the window's own place
-// on the screen, grown by the frame extents the window manager announced. Elsewhere, as Qt has
-// it.
-QRect FrameOnScreen(const QWidget& w) {
-#ifdef KTRF_TEST_XCB
-    if (xcb_connection_t* connection = X11()) {
-        const auto window = static_cast<xcb_window_t>(w.winId());
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
-            connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr);
-        xcb_get_geometry_reply_t* size =
-            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
-        static constexpr char kExtents[] = "_NET_FRAME_EXTENTS";
-        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, sizeof kExtents - 1, kExtents), nullptr);
-        xcb_get_property_reply_t* extents =
-            atom == nullptr
-                ? nullptr
-                : xcb_get_property_reply(
-                      connection,
-                      xcb_get_property(connection, 0, window, atom->atom, XCB_ATOM_CARDINAL, 0, 4),
-                      nullptr);
-        QRect frame;
-        if (at != nullptr && size != nullptr) {
-            frame = QRect(at->dst_x, at->dst_y, size->width, size->height);
-            if (extents != nullptr && xcb_get_property_value_length(extents) == 16) {
-                // left, right, top, bottom
-                const auto* e = static_cast<const std::uint32_t*>(xcb_get_property_value(extents));
-                frame.adjust(-static_cast<int>(e[0]), -static_cast<int>(e[2]),
-                             static_cast<int>(e[1]), static_cast<int>(e[3]));
-            }
-        }
-        std::free(at);
-        std::free(size);
-        std::free(atom);
-        std::free(extents);
-        return frame;
-    }
-#endif
-    return Frame(w);
 }
 
 // Shown and active, as a window the user works in; false when it never became active.
