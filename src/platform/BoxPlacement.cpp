@@ -232,7 +232,7 @@ private:
     QRect at_;                  // the frame the window was put at
     QRect reported_;            // the frame the window system last reported
     QSize stoodSize_;           // the window's own size when it stood there
-    std::vector<QPoint> asked_; // where the program asked for the window itself to stand, last
+    std::vector<QPoint> asked_; // where the program asked the window itself to stand, latest last
     bool stood_ = false;        // the window system has reported it there
     bool byHand_ = false;
     int misses_ = 0;
