@@ -41,12 +41,15 @@ for _ in $(seq 1 100); do
     sleep 0.1
 done
 
-# openbox with its own empty settings folder, so that no user's configuration changes it; on a
+# openbox with its own empty settings folder, so that no user's configuration changes it, and a
+# home of its own, so that what it keeps (its log under ~/.cache) never lands in the user's; on a
 # loaded machine it may need a second try.
+mkdir -p "$work/home"
 wm_running() { $bare || xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
 for _ in 1 2 3; do
     $bare && break
-    XDG_CONFIG_HOME="$work" openbox --sm-disable 2>"$work/openbox.log" &
+    HOME="$work/home" XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share" \
+        XDG_CONFIG_HOME="$work" openbox --sm-disable 2>"$work/openbox.log" &
     wm_pid=$!
     for _ in $(seq 1 100); do
         wm_running && break

@@ -10,7 +10,9 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstddef>
 #include <utility>
+#include <vector>
 
 #ifdef KTRF_HAVE_XCB
 #include <xcb/xcb.h>
@@ -115,19 +117,126 @@ QRect FrameOf(const QWidget& w) {
     return window != nullptr ? window->frameGeometry() : w.frameGeometry();
 }
 
-// Centred over the window, as far as its screen lets it be.
-void CentreOver(QWidget& dialog, const QWidget& over) {
-    QRect box = FrameOf(dialog);
-    box.moveCenter(FrameOf(over).center());
-    if (const QScreen* screen = over.screen()) {
-        const QRect room = screen->availableGeometry();
-        box.moveLeft(std::clamp(box.left(), room.left(),
-                                std::max(room.left(), room.right() + 1 - box.width())));
-        box.moveTop(std::clamp(box.top(), room.top(),
-                               std::max(room.top(), room.bottom() + 1 - box.height())));
+// While a window manager takes a window into its frame, Qt may for a moment know the window
+// only by where it stands inside that frame, and give it a frame smaller than the window itself
+// (down to 1×1 at the screen's corner). Nothing is to be centred by, or over, such a frame: a
+// box centred by it would stand with its corner at its window's centre.
+bool FrameKnown(const QWidget& w) {
+    const QWindow* window = w.windowHandle();
+    if (window == nullptr) {
+        return true;
     }
-    dialog.move(box.topLeft());
+    const QMargins m = window->frameMargins();
+    return m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0;
 }
+
+// Where the program last centred a box (or a box's own question) over its window, and what the
+// window system has said of it since. The size a box is first shown with may not be its last:
+// its layout may finish later, a window manager frames it after it is up, and on a busy machine
+// a report of the size it was made with may come in after its own. So it is centred again
+// whenever its frame takes another size, until the user takes it in hand.
+class Placement {
+public:
+    // Centred over the window, as far as its screen lets it be; false while the window's frame is
+    // not known (a report of it comes next).
+    bool Centre(QWidget& w, const QWidget& over) {
+        if (!FrameKnown(over)) {
+            return false;
+        }
+        QRect frame(QPoint(), FrameSize(w));
+        frame.moveCenter(FrameOf(over).center());
+        if (const QScreen* screen = over.screen()) {
+            const QRect room = screen->availableGeometry();
+            frame.moveLeft(std::clamp(frame.left(), room.left(),
+                                      std::max(room.left(), room.right() + 1 - frame.width())));
+            frame.moveTop(std::clamp(frame.top(), room.top(),
+                                     std::max(room.top(), room.bottom() + 1 - frame.height())));
+        }
+        at_ = frame;
+        // The window system says nothing more of a window that it has reported there already.
+        // (Qt's own record may be where it was only asked to stand.)
+        stood_ = reported_ == at_;
+        byHand_ = false;
+        // Qt asks for the window itself to stand inside the frame by the margins it knows now.
+        const QMargins margins = FrameKnown(w) && w.windowHandle() != nullptr
+                                     ? w.windowHandle()->frameMargins()
+                                     : QMargins();
+        asked_.push_back(at_.topLeft() + QPoint(margins.left(), margins.top()));
+        if (asked_.size() > kAskedKept) {
+            asked_.erase(asked_.begin());
+        }
+        w.move(at_.topLeft());
+        return true;
+    }
+
+    // The window system reported another place or size of `w`: whether it is to be centred
+    // again.
+    bool Reported(const QWidget& w) {
+        if (!FrameKnown(w)) {
+            return false; // the window manager is framing it: its own report comes next
+        }
+        const QRect frame = FrameOf(w);
+        reported_ = frame;
+        if (at_.isNull()) {
+            return false; // not placed yet: it will be by what it is then
+        }
+        if (frame == at_) {
+            stood_ = true;
+            misses_ = 0;
+            stoodSize_ = ClientSize(w);
+            return false;
+        }
+        // Reports of where it was before may still come in, and a window manager may put it
+        // elsewhere than asked (by a frame it had not told of yet); on a busy machine it may
+        // even carry out an earlier request of the program's after it reported the last one.
+        // It is placed again, but a few times at most where only its place differs: a window
+        // manager that will not have it there is not chased for ever.
+        const QPoint own = w.windowHandle() != nullptr ? w.windowHandle()->position() : w.pos();
+        const bool earlier = !asked_.empty() && own != asked_.back() &&
+                             std::find(asked_.begin(), asked_.end(), own) != asked_.end();
+        if (!stood_ || earlier) {
+            return frame.size() != at_.size() || ++misses_ <= kMisses;
+        }
+        // Once it has stood where it was put, what else moves it and keeps its size, or resizes
+        // a window the user can resize, is the user's hand: it stays where the user left it.
+        if (!byHand_) {
+            byHand_ = frame.size() == at_.size() ||
+                      (w.minimumSize() != w.maximumSize() && ClientSize(w) != stoodSize_);
+        }
+        return !byHand_;
+    }
+
+    // The program gave `w` another size: whether it is to be centred again.
+    bool Resized() const { return !byHand_; }
+
+private:
+    static constexpr int kMisses = 3;
+    static constexpr std::size_t kAskedKept = 16;
+
+    // Its own size as the window system has it: the widget learns of a reported size only after
+    // the event filters have seen the report.
+    static QSize ClientSize(const QWidget& w) {
+        return w.windowHandle() != nullptr ? w.windowHandle()->size() : w.size();
+    }
+
+    // The frame's size once the window is moved: Qt holds a window to its own limits, whatever
+    // size was reported last. One being framed is placed by its own size until its frame is
+    // reported.
+    static QSize FrameSize(const QWidget& w) {
+        const QSize client = ClientSize(w).expandedTo(w.minimumSize()).boundedTo(w.maximumSize());
+        return FrameKnown(w) && w.windowHandle() != nullptr
+                   ? client.grownBy(w.windowHandle()->frameMargins())
+                   : client;
+    }
+
+    QRect at_;                  // the frame the window was put at
+    QRect reported_;            // the frame the window system last reported
+    QSize stoodSize_;           // the window's own size when it stood there
+    std::vector<QPoint> asked_; // where the program asked the window itself to stand, latest last
+    bool stood_ = false;        // the window system has reported it there
+    bool byHand_ = false;
+    int misses_ = 0;
+};
 
 // A box or file dialog is owned by no window of the program. Its loop runs timers, and a
 // timer may close a window and have it deleted before the box returns (a panel's watchdog
@@ -150,9 +259,10 @@ public:
         // A dialog that Qt shows is centred by Qt over its transient parent; the others, and
         // all of them again once mapped, below.
         Follow(SpokenFor::Window());
+        // Qt forgets a destroyed event filter by itself, so that a box that outlives the
+        // application object still goes quietly.
         QCoreApplication::instance()->installEventFilter(this);
     }
-    ~Follower() override { QCoreApplication::instance()->removeEventFilter(this); }
     Follower(const Follower&) = delete;
     Follower& operator=(const Follower&) = delete;
 
@@ -197,7 +307,25 @@ public:
             if (watched == over_.data()) {
                 Settle(Place::Box);
             } else if (watched == &box_) {
+                // A size the program gives it (a layout finishing late) places it again.
+                if (event->type() == QEvent::Resize && !event->spontaneous() &&
+                    boxPlaced_.Resized()) {
+                    Settle(Place::Box);
+                }
                 Settle(Place::Questions);
+            } else if (watched == box_.windowHandle()) {
+                // What the window system says of the box itself, frame included.
+                if (boxPlaced_.Reported(box_)) {
+                    Settle(Place::Box);
+                }
+            } else if (auto [question, placed] = QuestionOf(watched); placed != nullptr) {
+                const bool again = watched == question
+                                       ? event->type() == QEvent::Resize && !event->spontaneous() &&
+                                             placed->Resized()
+                                       : placed->Reported(*question);
+                if (again) {
+                    Settle(Place::Questions);
+                }
             }
             break;
         default:
@@ -226,6 +354,18 @@ private:
     // A dialog the box opened over itself, modal to it.
     bool IsQuestion(const QWidget* w) const {
         return w != nullptr && w->isWindow() && w->windowType() == Qt::Dialog && IsOwn(w);
+    }
+
+    // The question `watched` is, or whose window it is, with where it was put; none when it is
+    // no question of the box shown here.
+    std::pair<QWidget*, Placement*> QuestionOf(const QObject* watched) {
+        for (auto& [question, placed] : questions_) {
+            if (!question.isNull() &&
+                (watched == question.data() || watched == question->windowHandle())) {
+                return {question.data(), &placed};
+            }
+        }
+        return {nullptr, nullptr};
     }
 
     // The box speaks for `window` from now on; with none, it stands alone until one shows.
@@ -264,7 +404,9 @@ private:
         if (over_.isNull() || !over_->isVisible() || !box_.isVisible()) {
             return;
         }
-        CentreOver(box_, *over_);
+        if (!boxPlaced_.Centre(box_, *over_)) {
+            return;
+        }
         if (std::exchange(handedOver_, false)) {
             box_.raise();
             // Only a box that takes every click has the keyboard taken back to it; a window
@@ -277,17 +419,29 @@ private:
     }
 
     void PlaceQuestions() {
+        // Those that went are forgotten; one shown again is placed afresh.
+        std::erase_if(questions_, [](const auto& entry) {
+            return entry.first.isNull() || !entry.first->isVisible();
+        });
         if (!box_.isVisible()) {
             return;
         }
         for (QWidget* question : box_.findChildren<QWidget*>()) {
-            if (IsQuestion(question) && question->isVisible()) {
-                CentreOver(*question, box_);
+            if (!IsQuestion(question) || !question->isVisible()) {
+                continue;
             }
+            auto known = std::find_if(questions_.begin(), questions_.end(),
+                                      [&](const auto& entry) { return entry.first == question; });
+            if (known == questions_.end()) {
+                known = questions_.insert(questions_.end(), {question, Placement()});
+            }
+            known->second.Centre(*question, box_);
         }
     }
 
     QWidget& box_;
+    Placement boxPlaced_;
+    std::vector<std::pair<QPointer<QWidget>, Placement>> questions_;
     QPointer<QWidget> over_;
     bool settling_ = false;
     bool boxDue_ = false;

@@ -6,9 +6,12 @@
 #include "search/LoadedWindow.h"
 #include "search/SearchFiles.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QWindow>
 
 namespace ktrf {
 
@@ -19,6 +22,10 @@ LoadedWindow<FormErr> g_loaded;
 FormErr::FormErr() : QWidget(nullptr, Qt::Dialog) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(TwipsToPixels(4500), TwipsToPixels(1950));
+    // Being shown never gives it the keyboard (Qt tells the window system so when it makes the
+    // native window, just below): Show() activates it itself while this program is the active
+    // one.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     // It tells why the search window refused: it stands over that window, as a box does.
     platform::KeepOverItsWindow(*this);
 
@@ -57,8 +64,36 @@ FormErr* FormErr::Loaded() {
 
 FormErr* FormErr::Show() {
     FormErr* form = Instance();
-    ShowInFront(form);
+    // A search may fail while the user types in another program: the keys must go on going
+    // there, not to this window.
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive) {
+        ShowInFront(form);
+    } else {
+        form->ShowAside();
+    }
     return form;
+}
+
+void FormErr::ShowAside() {
+    show();
+    // A window system heeds a call for attention only from a window it has mapped.
+    QWindow* window = windowHandle();
+    if (window != nullptr && !window->isExposed()) {
+        alertDue_ = true;
+        window->installEventFilter(this);
+        return;
+    }
+    QApplication::alert(this);
+}
+
+bool FormErr::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched == windowHandle() && alertDue_ &&
+        windowHandle()->isExposed()) {
+        alertDue_ = false;
+        watched->removeEventFilter(this);
+        QApplication::alert(this);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FormErr::Command1_Click() {

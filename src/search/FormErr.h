@@ -12,7 +12,9 @@ namespace ktrf {
 // forward. Closing it unloads it; the next use loads a fresh one.
 class FormErr final : public QWidget {
 public:
-    // Loads the window if needed and shows it (modeless), or brings the open one forward.
+    // Loads the window if needed and shows it (modeless), or brings the open one forward. It
+    // opens active only while this program is the one the user is in; otherwise it leaves the
+    // keyboard where it is and asks for the user's attention.
     static FormErr* Show();
     // The loaded window, loading it (hidden) when there is none, so that a caller can set
     // Label1 before or after showing it.
@@ -29,10 +31,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     FormErr();
     void Form_Load();
+    void ShowAside();
+
+    bool alertDue_ = false;
 };
 
 } // namespace ktrf

@@ -1,8 +1,10 @@
 // The system's message box and file dialog on the real Qt loop: the window they open over may
 // be closed and deleted by a timer while they are open, and must not take them with it.
 
+#include "platform/BoxPlacement.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
+#include "support/WindowSystem.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -33,6 +35,8 @@ struct xcb_connection_t;
 
 namespace ktrf::platform {
 namespace {
+
+using testsupport::FrameOnScreen;
 
 // How long a test waits for what a window manager does; on a loaded machine it may take
 // seconds, and a test that sees it done goes on at once.
@@ -275,6 +279,187 @@ TEST(DialogOwner, ABoxStaysOverTheWindowThatComesBackWhileItIsOpen) {
     }
 }
 
+// The size a box shows with may not be its last: its layout may finish later, and a busy window
+// manager may frame it after it is up. It stands centred by the size it ends with, not by the
+// one it had when it was first placed; a box the user could resize as well.
+TEST(DialogOwner, ABoxResizedAfterItShowsIsCentredByItsFinalSize) {
+    SystemMessageBoxes boxes;
+    SystemFileDialogs dialogs;
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"message box",
+         [&] {
+             boxes.show({QStringLiteral("Setting data illegal."), {}});
+         }},
+        {"file dialog",
+         [&] {
+             (void)dialogs.ask({FileDialogMode::Open,
+                                QStringLiteral("(*.ini) |*.ini"),
+                                QStringLiteral("ini"),
+                                {}});
+         }},
+    };
+    QWidget panel(nullptr, Qt::Window);
+    panel.setGeometry(40, 30, 720, 540);
+    ASSERT_TRUE(ShowActive(panel));
+    for (const auto& [name, open] : cases) {
+        SCOPED_TRACE(name);
+        QSize grownTo;
+        bool centred = false;
+        QPoint boxAt;
+        QElapsedTimer waited;
+        waited.start();
+        QElapsedTimer grown;
+        QTimer step;
+        step.setInterval(20);
+        QObject::connect(&step, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (box == nullptr) {
+                return;
+            }
+            if (grownTo.isEmpty()) {
+                // Grown once it stands centred where the window system shows it.
+                if (box->windowHandle()->isExposed() && CentredOver(*box, panel)) {
+                    grownTo = box->size() + QSize(120, 50);
+                    box->setFixedSize(grownTo);
+                    grown.start();
+                } else if (waited.hasExpired(kPatience)) {
+                    box->reject();
+                }
+                return;
+            }
+            // Where the user sees it, within a pixel or two.
+            boxAt = FrameOnScreen(*box).center();
+            centred = box->windowHandle()->size() == grownTo &&
+                      (boxAt - FrameOnScreen(panel).center()).manhattanLength() <= 2;
+            if (centred || grown.hasExpired(kPatience)) {
+                box->reject();
+            }
+        });
+        step.start();
+        open();
+        step.stop();
+        ASSERT_FALSE(grownTo.isEmpty()) << "the box never stood centred over its window";
+        EXPECT_TRUE(centred) << "box centred at " << boxAt.x() << "," << boxAt.y()
+                             << ", its window's centre " << FrameOnScreen(panel).center().x() << ","
+                             << FrameOnScreen(panel).center().y();
+    }
+}
+
+// What the user has dragged or resized by hand stays where the user left it, even when its size
+// then changes; its window moving brings it back over the window, as ever.
+TEST(DialogOwner, ABoxTakenInHandStaysWhereTheUserLeftIt) {
+    SystemMessageBoxes boxes;
+    SystemFileDialogs dialogs;
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        std::function<void(QDialog&)> byHand; // through the window system, as the user does
+        std::function<void(QDialog&)> then;
+    };
+    const Case cases[] = {
+        {"message box dragged aside, then grown by its layout",
+         [&] {
+             boxes.show({QStringLiteral("Setting data illegal."), {}});
+         },
+         [](QDialog& box) {
+             box.windowHandle()->setFramePosition(Frame(box).topLeft() + QPoint(150, 90));
+         },
+         [](QDialog& box) { box.setFixedSize(box.size() + QSize(120, 50)); }},
+        {"file dialog made larger",
+         [&] {
+             (void)dialogs.ask({FileDialogMode::Open,
+                                QStringLiteral("(*.ini) |*.ini"),
+                                QStringLiteral("ini"),
+                                {}});
+         },
+         [](QDialog& box) {
+             box.windowHandle()->resize(box.windowHandle()->size() + QSize(60, 40));
+         },
+         [](QDialog&) {}},
+    };
+    QWidget panel(nullptr, Qt::Window);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel.setGeometry(40, 30, 720, 540);
+        ASSERT_TRUE(ShowActive(panel));
+        enum class Stage { Opening, Held, Changed, WindowMoved, Done } stage = Stage::Opening;
+        QRect left;       // where the user left it
+        QRect stillThere; // where it stood after its own change
+        bool centred = false;
+        QRect last;
+        QRect shownAt;
+        QElapsedTimer stable;
+        QElapsedTimer waited;
+        waited.start();
+        QTimer step;
+        step.setInterval(20);
+        QObject::connect(&step, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (box == nullptr) {
+                return;
+            }
+            // Each stage waits until the window system has had its say: the frame has stood
+            // still for a while.
+            if (Frame(*box) != last || !box->windowHandle()->isExposed()) {
+                last = Frame(*box);
+                stable.start();
+            }
+            const bool still = stable.hasExpired(400);
+            switch (stage) {
+            case Stage::Opening:
+                shownAt = Frame(*box);
+                if (still && CentredOver(*box, panel)) {
+                    c.byHand(*box);
+                    stage = Stage::Held;
+                    waited.start();
+                }
+                break;
+            case Stage::Held:
+                if (still && !CentredOver(*box, panel)) {
+                    left = Frame(*box);
+                    c.then(*box);
+                    stage = Stage::Changed;
+                    waited.start();
+                }
+                break;
+            case Stage::Changed:
+                if (still) {
+                    stillThere = Frame(*box);
+                    panel.move(Frame(panel).topLeft() + QPoint(30, 20));
+                    stage = Stage::WindowMoved;
+                    waited.start();
+                }
+                break;
+            case Stage::WindowMoved:
+                centred = CentredOver(*box, panel);
+                if (centred) {
+                    stage = Stage::Done;
+                }
+                break;
+            case Stage::Done:
+                break;
+            }
+            if (stage == Stage::Done || waited.hasExpired(kPatience)) {
+                box->reject();
+            }
+        });
+        step.start();
+        c.open();
+        step.stop();
+        ASSERT_TRUE(stage != Stage::Opening)
+            << "the box never stood centred over its window: its frame " << shownAt.width() << "x"
+            << shownAt.height() << " at " << shownAt.x() << "," << shownAt.y()
+            << ", its window's centre " << Frame(panel).center().x() << ","
+            << Frame(panel).center().y();
+        ASSERT_TRUE(stage != Stage::Held) << "the box did not stay where the user put it";
+        ASSERT_TRUE(stage != Stage::Changed) << "the box never came to rest";
+        EXPECT_EQ(stillThere.topLeft(), left.topLeft())
+            << "taken back from " << left.x() << "," << left.y() << " to " << stillThere.x() << ","
+            << stillThere.y();
+        EXPECT_TRUE(centred) << "the box stayed off its window when the window moved";
+    }
+}
+
 // A box's transient parent is a window that is shown, never one that went: the window system
 // keeps a box with its transient parent (minimised with it, raised with it), and a box tied to a
 // window that is gone is left alone on the desktop. While no window has come back it stands
@@ -475,6 +660,22 @@ TEST(DialogOwner, TheFirstBoxOpensOverTheWindowWorkedInLast) {
     boxes.show({QStringLiteral("Save failed. "), {}, MsgIcon::Critical});
     step.stop();
     EXPECT_EQ(over, worked.windowHandle());
+}
+
+// A box may outlive the application object (one left open when the program ends, deleted
+// later): what keeps it over its window must not need the application to let it go.
+TEST(DialogOwnerDeathTest, ABoxDeletedAfterTheApplicationEndsLetsGoQuietly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto* box = new QWidget(nullptr, Qt::Dialog);
+            KeepOverItsWindow(*box);
+            // Ended in place: this child process never returns to the test's main.
+            QCoreApplication::instance()->~QCoreApplication();
+            delete box;
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
