@@ -102,6 +102,19 @@ bool CentredOver(const QWidget& box, const QWidget& window) {
 }
 
 // Shown and active, as a window the user works in; false when it never became active.
+// Opens a message box that says `text`.
+std::function<void()> ShowsBox(SystemMessageBoxes& boxes, const QString& text) {
+    return [&boxes, text] { boxes.show({text, {}}); };
+}
+
+// Opens a file dialog for a parameter file.
+std::function<void()> AsksForIni(SystemFileDialogs& dialogs, FileDialogMode mode) {
+    return [&dialogs, mode] {
+        (void)dialogs.ask(
+            {mode, QStringLiteral("(*.ini) |*.ini"), QStringLiteral("ini"), QString()});
+    };
+}
+
 bool ShowActive(QWidget& window) {
     window.show();
     window.activateWindow();
@@ -116,17 +129,8 @@ TEST(DialogOwner, TheWindowUnderABoxIsDeletedWhileTheBoxIsOpen) {
     SystemMessageBoxes boxes;
     SystemFileDialogs dialogs;
     const Case cases[] = {
-        {"message box",
-         [&] {
-             boxes.show({QStringLiteral("  无效的串口号！         "), {}});
-         }},
-        {"file dialog",
-         [&] {
-             (void)dialogs.ask({FileDialogMode::Open,
-                                QStringLiteral("(*.ini) |*.ini"),
-                                QStringLiteral("ini"),
-                                {}});
-         }},
+        {"message box", ShowsBox(boxes, QStringLiteral("  无效的串口号！         "))},
+        {"file dialog", AsksForIni(dialogs, FileDialogMode::Open)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,17 +223,8 @@ TEST(DialogOwner, ABoxStaysOverTheWindowThatComesBackWhileItIsOpen) {
     SystemMessageBoxes boxes;
     SystemFileDialogs dialogs;
     const std::pair<const char*, std::function<void()>> cases[] = {
-        {"message box",
-         [&] {
-             boxes.show({QStringLiteral("  无效的串口号！         "), {}});
-         }},
-        {"file dialog",
-         [&] {
-             (void)dialogs.ask({FileDialogMode::Save,
-                                QStringLiteral("(*.ini) |*.ini"),
-                                QStringLiteral("ini"),
-                                {}});
-         }},
+        {"message box", ShowsBox(boxes, QStringLiteral("  无效的串口号！         "))},
+        {"file dialog", AsksForIni(dialogs, FileDialogMode::Save)},
     };
     for (const auto& [name, open] : cases) {
         SCOPED_TRACE(name);
@@ -286,17 +281,8 @@ TEST(DialogOwner, ABoxResizedAfterItShowsIsCentredByItsFinalSize) {
     SystemMessageBoxes boxes;
     SystemFileDialogs dialogs;
     const std::pair<const char*, std::function<void()>> cases[] = {
-        {"message box",
-         [&] {
-             boxes.show({QStringLiteral("Setting data illegal."), {}});
-         }},
-        {"file dialog",
-         [&] {
-             (void)dialogs.ask({FileDialogMode::Open,
-                                QStringLiteral("(*.ini) |*.ini"),
-                                QStringLiteral("ini"),
-                                {}});
-         }},
+        {"message box", ShowsBox(boxes, QStringLiteral("Setting data illegal."))},
+        {"file dialog", AsksForIni(dialogs, FileDialogMode::Open)},
     };
     QWidget panel(nullptr, Qt::Window);
     panel.setGeometry(40, 30, 720, 540);
@@ -358,20 +344,12 @@ TEST(DialogOwner, ABoxTakenInHandStaysWhereTheUserLeftIt) {
     };
     const Case cases[] = {
         {"message box dragged aside, then grown by its layout",
-         [&] {
-             boxes.show({QStringLiteral("Setting data illegal."), {}});
-         },
+         ShowsBox(boxes, QStringLiteral("Setting data illegal.")),
          [](QDialog& box) {
              box.windowHandle()->setFramePosition(Frame(box).topLeft() + QPoint(150, 90));
          },
          [](QDialog& box) { box.setFixedSize(box.size() + QSize(120, 50)); }},
-        {"file dialog made larger",
-         [&] {
-             (void)dialogs.ask({FileDialogMode::Open,
-                                QStringLiteral("(*.ini) |*.ini"),
-                                QStringLiteral("ini"),
-                                {}});
-         },
+        {"file dialog made larger", AsksForIni(dialogs, FileDialogMode::Open),
          [](QDialog& box) {
              box.windowHandle()->resize(box.windowHandle()->size() + QSize(60, 40));
          },
