@@ -2,6 +2,7 @@
 // refused before any of it is read, with the file's own open failure message, however well
 // it begins. Up to the limit, a file is read as before.
 
+#include "Outcome.h"
 #include "common/SharedState.h"
 #include "monitor/DataLogFile.h"
 #include "monitor/MonitorListFile.h"
@@ -19,18 +20,6 @@
 
 namespace ktrf {
 namespace {
-
-QByteArray Shown(const platform::sim::ScriptedMessageBoxes& boxes) {
-    QByteArray text;
-    for (const auto& box : boxes.shown) {
-        text += '|' + box.text.toUtf8();
-    }
-    return text;
-}
-
-QByteArray Result(bool ok) {
-    return ok ? "true" : "false";
-}
 
 TEST(OversizedFiles, AreRefusedAtOnceWithTheOpenFailureMessage) {
     platform::sim::SimPlatform sim;

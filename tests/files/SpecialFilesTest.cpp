@@ -3,6 +3,7 @@
 // or written (with its own message, or silently for SysInf.dat), and leaves the thing as it
 // was.
 
+#include "Outcome.h"
 #include "common/SharedState.h"
 #include "monitor/ChartData.h"
 #include "monitor/DataLogFile.h"
@@ -147,18 +148,6 @@ private:
     bool ok_ = false;
     int fds_[2] = {-1, -1};
 };
-
-QByteArray Shown(const platform::sim::ScriptedMessageBoxes& boxes) {
-    QByteArray text;
-    for (const auto& box : boxes.shown) {
-        text += '|' + box.text.toUtf8();
-    }
-    return text;
-}
-
-QByteArray Result(bool ok) {
-    return ok ? "true" : "false";
-}
 
 TEST(SpecialFiles, EveryReaderAndWriterComesBackAtOnceAndFailsAsForAFileItCannotUse) {
     platform::sim::SimPlatform sim;
