@@ -139,15 +139,9 @@ void CaptionFrame::paintEvent(QPaintEvent* event) {
             // ground in any palette (Midlight is not, in some), and as plain as the boxes' own
             // borders; the light line beside it is outermost at the bottom and right.
             const QColor light = palette().color(QPalette::Light);
-            painter.fillRect(QRect(d.left() + t, d.top() + t, d.width() - t, t), light);
-            painter.fillRect(QRect(d.left() + t, d.top() + t, t, d.height() - t), light);
-            painter.fillRect(QRect(d.right() + 1 - t, d.top() + t, t, d.height() - t), light);
-            painter.fillRect(QRect(d.left() + t, d.bottom() + 1 - t, d.width() - t, t), light);
+            DevicePixels::FillLines(painter, d.adjusted(t, t, 0, 0), t, light, light);
             const QColor dark = palette().color(QPalette::Dark);
-            painter.fillRect(QRect(d.left(), d.top(), d.width() - t, t), dark);
-            painter.fillRect(QRect(d.left(), d.top(), t, d.height() - t), dark);
-            painter.fillRect(QRect(d.right() + 1 - 2 * t, d.top(), t, d.height() - t), dark);
-            painter.fillRect(QRect(d.left(), d.bottom() + 1 - 2 * t, d.width() - t, t), dark);
+            DevicePixels::FillLines(painter, d.adjusted(0, 0, -t, -t), t, dark, dark);
         }
     }
     if (!caption.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "platform/DevicePixels.h"
 
+#include <QColor>
 #include <QPainter>
 #include <QRectF>
 #include <algorithm>
@@ -30,8 +31,14 @@ QRegion DevicePixels::Snap(const QRegion& logical) const {
     return device;
 }
 
-QRegion DevicePixels::Ring(const QRect& device, int width) {
-    return QRegion(device).subtracted(device.adjusted(width, width, -width, -width));
+void DevicePixels::FillLines(QPainter& painter, const QRect& device, int width,
+                             const QColor& topLeft, const QColor& bottomRight) {
+    const QRect& d = device;
+    const int t = width;
+    painter.fillRect(QRect(d.left(), d.top(), d.width() - t, t), topLeft);
+    painter.fillRect(QRect(d.left(), d.top(), t, d.height() - t), topLeft);
+    painter.fillRect(QRect(d.left(), d.bottom() + 1 - t, d.width(), t), bottomRight);
+    painter.fillRect(QRect(d.right() + 1 - t, d.top(), t, d.height() - t), bottomRight);
 }
 
 InDevicePixels::InDevicePixels(QPainter& painter) : painter_(painter) {

@@ -30,8 +30,12 @@ public:
     // one, never more than the logical pixel holds (so a line stays inside its logical edge).
     int LineWidth() const { return lineWidth_; }
 
-    // The ring of lines along the inside of `device`: `width` pixels, each side.
-    static QRegion Ring(const QRect& device, int width);
+    // Fills the lines along the inside of `device`, `width` pixels each, with `painter` drawing
+    // in device pixels (InDevicePixels): the top and left ones in `topLeft`, the bottom and
+    // right ones in `bottomRight`. The bottom-left and top-right corners go to the latter, as
+    // in Qt's own shaded panels.
+    static void FillLines(QPainter& painter, const QRect& device, int width, const QColor& topLeft,
+                          const QColor& bottomRight);
 
 private:
     QTransform toDevice_;

@@ -28,10 +28,7 @@ void DrawRing(QPainter& painter, const QRect& rect, int lines, const QColor& top
     const int t = grid.LineWidth();
     const InDevicePixels device(painter);
     for (int i = 0; i < lines && d.width() >= 2 * t && d.height() >= 2 * t; ++i) {
-        painter.fillRect(QRect(d.left(), d.top(), d.width() - t, t), topLeft);
-        painter.fillRect(QRect(d.left(), d.top(), t, d.height() - t), topLeft);
-        painter.fillRect(QRect(d.left(), d.bottom() + 1 - t, d.width(), t), bottomRight);
-        painter.fillRect(QRect(d.right() + 1 - t, d.top(), t, d.height() - t), bottomRight);
+        DevicePixels::FillLines(painter, d, t, topLeft, bottomRight);
         d.adjust(t, t, -t, -t);
     }
 }
